@@ -1,0 +1,143 @@
+// The one narrow interface between the library and the machine: display
+// memory and the hardware cursor, the keyboard, byte devices, the clock, the
+// free-memory query, lock-wait notices and the end of the process.
+//
+// Three implementations sit behind it: the real terminal (terminal.h), the
+// batch one for command-line tools and fuzz targets (batch.h), and the
+// virtual one that tests drive (virtual.h). Everything above dbkit/platform
+// reaches the machine only through `platform()` and the file services of
+// file_io.h.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace dbkit::platform {
+
+constexpr int kScreenRows = 25;
+constexpr int kScreenCols = 80;
+constexpr int kScreenBytes = kScreenRows * kScreenCols * 2;
+
+// Display modes as the display query reports them: 7 is monochrome, anything
+// else colour. The terminal reports colour.
+constexpr int kModeColour = 3;
+constexpr int kModeMonochrome = 7;
+
+// Local calendar date and time of day.
+struct LocalTime {
+  int year = 1900, month = 1, day = 1;
+  int hour = 0, minute = 0, second = 0;
+};
+
+// Thrown by implementations that intercept the end of the process (the
+// virtual platform always, the batch platform when asked), so that a test or
+// a fuzz target can run code that ends the program and see its status.
+struct ProcessExit {
+  int status;
+};
+
+class Platform {
+ public:
+  Platform();
+  virtual ~Platform();
+  Platform(const Platform&) = delete;
+  Platform& operator=(const Platform&) = delete;
+
+  // --- Display memory -----------------------------------------------------
+  // 25 rows of display_columns() cells, row-major, two bytes a cell: the
+  // character (code page 437) then the attribute.
+  int display_columns() const { return kScreenCols; }
+  virtual int display_mode() const { return kModeColour; }
+
+  // Copies bytes out of / into display memory starting at byte `offset`
+  // (row * columns * 2 + column * 2); a run past the end of the 25th row is
+  // cut there. Writes mark the display changed.
+  void read_cells(int offset, std::span<std::uint8_t> out) const;
+  void write_cells(int offset, std::span<const std::uint8_t> in);
+
+  // The scroll-rectangle service: scrolls rows top..bottom, columns
+  // left..right (inclusive, screen coordinates) up by `lines` (> 0) or down
+  // by -lines (< 0); 0 clears the rectangle. New lines are blanks of `attr`.
+  void scroll_rect(int top, int left, int bottom, int right, int lines,
+                   std::uint8_t attr);
+
+  const std::array<std::uint8_t, kScreenBytes>& cells() const { return vram_; }
+
+  // --- Hardware cursor ----------------------------------------------------
+  // A position outside the 25 x 80 screen hides the cursor.
+  void set_cursor(int row, int col);
+  void set_cursor_shape(int first_line, int last_line);
+  int cursor_row() const { return cursor_row_; }
+  int cursor_col() const { return cursor_col_; }
+  bool cursor_visible() const;
+  int cursor_first_line() const { return cursor_first_; }
+  int cursor_last_line() const { return cursor_last_; }
+
+  // --- Keyboard -----------------------------------------------------------
+  // Waits for one key: a character 1..255, or an extended key's scan code
+  // times 256. Never echoes.
+  virtual int read_key() = 0;
+
+  // --- Byte devices -------------------------------------------------------
+  // Handles 0 (console) and 1 (standard output) go to the screen as a
+  // teletype at the console cursor (or, on the batch platform, to the
+  // process's own streams); 4 (printer) appends to PRINTER.PRN in the current
+  // directory. Returns false for a handle the platform refuses.
+  virtual bool write_device(int handle, std::span<const std::uint8_t> bytes);
+  bool write_device(int handle, std::string_view text) {
+    return write_device(
+        handle, std::span<const std::uint8_t>(
+                    reinterpret_cast<const std::uint8_t*>(text.data()),
+                    text.size()));
+  }
+  // Moves the teletype console cursor (w4clear_rows(-1) homes it).
+  void home_console() { console_row_ = 0; console_col_ = 0; }
+  int console_row() const { return console_row_; }
+  int console_col() const { return console_col_; }
+
+  // --- Clock, memory, waits, process ---------------------------------------
+  virtual LocalTime now() const;
+  // Free memory in bytes (see platform.cpp for what is reported).
+  virtual long long free_memory() const;
+  // Called once at the start of a wait for a lock that another program holds.
+  virtual void lock_wait_started(std::string_view file_name);
+  // Sleeps between lock attempts.
+  virtual void sleep_seconds(int seconds);
+  // True where error reports become one line on standard error instead of
+  // the error window (the batch platform).
+  virtual bool reports_errors_as_lines() const { return false; }
+  virtual void error_line(std::string_view line);
+  // Ends the process with the status; the terminal is restored first.
+  [[noreturn]] virtual void exit_process(int status) = 0;
+
+  // Brings the real screen up to date with display memory now (the terminal
+  // repaints; others do nothing).
+  virtual void present() {}
+
+ protected:
+  // Called whenever display memory or the cursor changed; the terminal uses
+  // it to repaint at most a few times a second while the program writes.
+  virtual void display_changed() {}
+  virtual void ring_bell() {}
+  // The teletype shared by handles 0 and 1 on screen platforms.
+  void teletype(std::span<const std::uint8_t> bytes);
+  // Appends to PRINTER.PRN; false when the file cannot be written.
+  bool append_printer(std::span<const std::uint8_t> bytes);
+
+  std::array<std::uint8_t, kScreenBytes> vram_{};
+  int cursor_row_ = 0, cursor_col_ = 0;
+  int cursor_first_ = 6, cursor_last_ = 7;
+  int console_row_ = 0, console_col_ = 0;
+};
+
+// The installed platform. Until one is installed a batch platform is used.
+Platform& platform();
+// Installs `p` (not owned) and returns the previous one; nullptr restores the
+// default batch platform.
+Platform* set_platform(Platform* p);
+
+}  // namespace dbkit::platform
