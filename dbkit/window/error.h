@@ -1,0 +1,27 @@
+// The message box and the error window: the two screens that stop the
+// program until a key is pressed, the table of error numbers and texts, and
+// the last error number.
+#pragma once
+
+#include <cstdint>
+
+// Shows a framed, centred box with the title on its top line and the texts
+// (nullptr ends the list) inside; waits for a key, restores the screen and
+// returns the key. A title alone becomes the box's one line. Returns -1 for a
+// null title.
+int w4message(const char* title, ...);
+
+// Reports error `number` (a 16-bit value; passed as int because it comes
+// before the variable arguments) with the extra texts that follow, ended by
+// nullptr. Returns the key pressed; the fatal numbers 900, 920 and 950 end
+// the program with status 1.
+int w4report_error(int number, ...);
+
+// The description of an error number, or nullptr when it has none.
+const char* w4error_text(int number);
+// True for the numbers that end the program.
+bool w4error_is_fatal(int number);
+
+// The number of the last report; the table storage's start-up sets it to 0.
+int w4last_error();
+void w4set_last_error(int number);
