@@ -1,0 +1,306 @@
+// Reading a form: the key loop that edits the current window's fields one
+// after another, the moves between fields, storing each field as it is left,
+// the illegal-date box, and the system-wide insert mode and beep flags.
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "dbkit/get/field_internal.h"
+#include "dbkit/platform/platform.h"
+#include "dbkit/window/error.h"
+#include "dbkit/window/window.h"
+#include "dbkit/window/window_record.h"
+
+namespace dbkit::get {
+
+namespace {
+
+int g_insert = 0;
+int g_beep = 0;
+
+int upper(int c) { return (c >= 'a' && c <= 'z') ? c - 'a' + 'A' : c; }
+
+// The editing state of the current field.
+struct Editor {
+  char text[kEditBuffer];
+  std::string pic;
+  int p = 0;       // cursor position in the edit text
+  int scroll = 0;  // first position shown
+  int len = 0;     // formatted length
+
+  void load(G4Field& f) {
+    p = 0;
+    scroll = 0;
+    w4field_message(f.message);
+    std::string s;
+    len = std::min(format_value(f, s), kEditMax);
+    std::memset(text, ' ', kEditMax);
+    text[kEditMax] = text[kEditMax + 1] = 0;
+    std::memcpy(text, s.data(), std::min<std::size_t>(s.size(), kEditMax));
+    pic = edit_picture(f);
+    int dp = default_point(f);
+    if (dp >= 0 && dp < kEditMax) text[dp] = '.';
+  }
+
+  // Draws `width` characters from `from`, blanks past the buffer.
+  void draw(const G4Field& f, int from, int width) const {
+    char line[kEditBuffer];
+    int n = 0;
+    for (; n < width && n < kEditMax; ++n) {
+      int i = from + n;
+      line[n] = i < kEditMax ? text[i] : ' ';
+    }
+    w4put_field(f.row, f.col, line, n);
+  }
+
+  bool literal_at(int q) const {
+    if (q < 0 || q >= static_cast<int>(pic.size())) return false;
+    unsigned char c = static_cast<unsigned char>(pic[q]);
+    return c >= 32 && !is_code(c);
+  }
+
+  void del(int width) {
+    int n = editable_run(pic, p, width);
+    if (n <= 0) return;
+    std::memmove(text + p, text + p + 1, static_cast<std::size_t>(n - 1));
+    text[p + n - 1] = ' ';
+  }
+
+  // The point typed into a numeric field with decimals: the integer part
+  // moves right to end just before the point and the decimals start at 0.
+  // Returns false when the field has no room for the rule (refused).
+  bool decimal_point(const G4Field& f) {
+    int dw = std::min<int>(f.display_width, kEditMax);
+    int dec = f.decimals;
+    int point = dw - dec - 1;
+    if (point < 0 || point + dec >= kEditMax) return false;
+    int k = dw - dec - p - 1;
+    if (k > 0) {
+      char before = text[p > 0 ? p - 1 : 0];
+      if (before != ' ') {
+        std::memmove(text + k, text, static_cast<std::size_t>(dw - k));
+        std::memset(text, ' ', static_cast<std::size_t>(k));
+      }
+    }
+    p = point;
+    for (int i = 1; i <= dec; ++i) text[p + i] = '0';
+    text[p] = '.';
+    ++p;
+    return true;
+  }
+};
+
+}  // namespace
+
+bool insert_mode() { return g_insert != 0; }
+bool beep_on() { return g_beep != 0; }
+
+void ring_bell() {
+  static const std::uint8_t bell[1] = {7};
+  dbkit::platform::platform().write_device(1, std::span<const std::uint8_t>(bell, 1));
+}
+
+}  // namespace dbkit::get
+
+using namespace dbkit::get;
+
+int g4set_beep(int flag) {
+  if (flag >= 0) g_beep = flag;
+  return g_beep;
+}
+
+int g4insert_mode(int flag) {
+  if (flag >= 0) g_insert = flag;
+  return g_insert;
+}
+
+int g4read_form() {
+  g4show_all();
+  const std::int16_t win = w4current(-1);
+  W4Window* w = win < 0 ? nullptr : w4record(win);
+  if (!w) return 0;
+  const std::int32_t window_colour = w4set_colour(-1);
+  std::int16_t cur = w->first_field;
+  G4Field* f = g4field(cur);
+  if (!f) return 0;
+
+  Editor ed;
+  ed.load(*f);
+  int key = 0;
+
+  for (;;) {
+    f = g4field(cur);
+    if (!f || f->window != win) break;  // released behind the form's back
+    w4set_colour(f->colour);
+    const int iw = std::clamp<int>(f->input_width, 1, kEditMax);
+    const int dw = std::clamp<int>(f->display_width, 1, kEditMax);
+
+    if (ed.p >= ed.len) {
+      ed.draw(*f, 0, dw);
+      key = kEnter;  // typing the last position moves on by itself
+    } else if (ed.literal_at(ed.p)) {
+      ed.text[ed.p] = ed.pic[ed.p];
+      ++ed.p;
+      continue;
+    } else {
+      if (ed.p - dw >= ed.scroll) ed.scroll = ed.p - dw + 1;
+      if (ed.p < ed.scroll) ed.scroll = ed.p;
+      ed.draw(*f, ed.scroll, dw);
+      w4place_cursor(f->row, static_cast<std::int16_t>(f->col + ed.p - ed.scroll));
+      int got = 0;
+      if (f->key_routine) {
+        ed.text[ed.len] = 0;
+        got = f->key_routine(f, ed.text, f->key_value);
+        if (ed.len < kEditMax && ed.text[ed.len] == 0) ed.text[ed.len] = ' ';
+        ed.text[kEditMax] = ed.text[kEditMax + 1] = 0;
+        w4current(win);
+        f = g4field(cur);
+        if (!f || f->window != win) break;
+        if (got == -1) continue;
+      }
+      key = got != 0 ? got : g4read_key();
+      bool up = f->upper ||
+                (ed.p < static_cast<int>(ed.pic.size()) && ed.pic[ed.p] == '!');
+      if (up && key >= 32 && key <= 255) key = upper(key);
+    }
+
+    // Act on the key. `moving` says a target was set; -1 ends the form.
+    bool moving = false;
+    std::int16_t target = -1;
+    switch (key) {
+      case kHome:
+      case kCtrlA:
+        ed.p = 0;
+        break;
+      case kEnd:
+      case kCtrlF: {
+        int q = iw - 1;
+        while (q >= 0 && (ed.text[q] == ' ' || ed.text[q] == 0)) --q;
+        ed.p = next_editable(ed.pic, q, iw);
+        break;
+      }
+      case kRight:
+      case kCtrlD:
+        ed.p = next_editable(ed.pic, ed.p, iw);
+        break;
+      case kLeft:
+      case kCtrlS: {
+        int q = previous_editable(ed.pic, ed.p);
+        if (q >= 0) ed.p = q;
+        break;
+      }
+      case kBackspace: {
+        int q = previous_editable(ed.pic, ed.p);
+        if (q >= 0) {
+          ed.p = q;
+          ed.del(iw);
+        }
+        break;
+      }
+      case kDel:
+      case kCtrlG:
+        ed.del(iw);
+        break;
+      case kIns:
+      case kCtrlV:
+        g_insert = !g_insert;
+        w4cursor_shape(g_insert ? 4 : 6, 7);
+        break;
+      case kCtrlY: {
+        int n = editable_run(ed.pic, ed.p, iw);
+        if (n > 0) std::memset(ed.text + ed.p, ' ', static_cast<std::size_t>(n));
+        break;
+      }
+      case kEnter:
+      case kTab:
+      case kCtrlB:
+      case kDown:
+        ed.p = 0;
+        moving = true;
+        target = g4next_field(cur);
+        break;
+      case kShiftTab:
+      case kCtrlZ:
+      case kUp:
+        moving = true;
+        target = g4prev_field(cur);
+        if (target < 0) target = cur;
+        break;
+      case kCtrlEnd:
+        moving = true;
+        target = w->last_field;
+        break;
+      case kCtrlHome:
+        moving = true;
+        target = w->first_field;
+        break;
+      default:
+        if (key == kEsc || key == kCtrlQ || key == kCtrlW || key > 255 || key < 0) {
+          moving = true;
+          target = -1;
+        } else if (key >= 32) {
+          const bool numeric_pos =
+              ed.p < static_cast<int>(ed.pic.size()) &&
+              (ed.pic[ed.p] == '9' || ed.pic[ed.p] == '#');
+          if (key == '.' && numeric_pos && f->decimals > 0) {
+            if (!ed.decimal_point(*f)) ring_bell();
+            break;
+          }
+          int c = accept_char(f->type, ed.pic, ed.p, key);
+          if (c < 0) {
+            ring_bell();
+            break;
+          }
+          if (insert_mode()) {
+            int n = editable_run(ed.pic, ed.p, iw);
+            if (n > 1)
+              std::memmove(ed.text + ed.p + 1, ed.text + ed.p,
+                           static_cast<std::size_t>(n - 1));
+          }
+          ed.text[ed.p] = static_cast<char>(c);
+          ++ed.p;
+        }
+        // any other value below 32 is ignored
+        break;
+    }
+    if (!moving) continue;
+
+    // Leaving the field (or trying to).
+    if (beep_on()) ring_bell();
+    w4set_colour(window_colour);
+    store_text(*f, ed.text, ed.pic);
+    bool stay = false;
+    if (key != kEsc && key != kCtrlQ) {
+      if (f->check) {
+        stay = f->check(f) != 0;
+        w4current(win);
+        f = g4field(cur);
+        if (!f || f->window != win) break;
+        w = w4record(win);
+      }
+      if (!stay && f->type == 'D' && stored_date_illegal(*f)) {
+        std::string line(ed.text, static_cast<std::size_t>(ed.len));
+        w4message(" Illegal Date: ", line.c_str(), nullptr);
+        w4current(win);
+        stay = true;
+      }
+    }
+    if (stay) continue;
+    std::int16_t left = cur;
+    if (target >= 0 && field_of(target, win)) {
+      cur = target;
+      ed.load(*g4field(cur));
+    } else {
+      target = -1;
+    }
+    if (G4Field* l = g4field(left)) draw_field(*l);
+    if (target < 0) break;
+  }
+
+  w = w4record(win);
+  if (w && w->release_option != 0) g4release_fields(win);
+  w4set_colour(window_colour);
+  w4field_message(nullptr);
+  w4place_cursor(-1, -1);
+  return key;
+}
