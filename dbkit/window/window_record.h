@@ -91,3 +91,9 @@ bool w4monochrome();
 // Draws a window's frame and title in its rectangle (used by w4show and by
 // menus that redraw themselves).
 void w4draw_frame_and_title(std::int16_t window);
+
+// Drops every window, the field and menu-item tables, the message lines'
+// state, the leave-key defaults, the release routines and the last error
+// number, as at program start. For tests that run programs afresh
+// in-process; nothing in the library calls it.
+void w4reset_system();

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "dbkit/platform/platform.h"
+#include "dbkit/window/error.h"
 #include "dbkit/window/window.h"
 #include "dbkit/window/window_record.h"
 #include "dbkit/window/window_state.h"
@@ -258,4 +259,9 @@ int w4close_window(std::int16_t window) {
   if (s.top == h) s.top = neighbour;
   if (s.current == h) s.current = s.top;
   return 0;
+}
+
+void w4reset_system() {
+  state() = State{};
+  w4set_last_error(0);
 }
