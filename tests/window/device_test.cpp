@@ -12,7 +12,7 @@ namespace {
 
 class DeviceWindow : public WindowTest {
  protected:
-  std::string& out() { return screen.devices[4]; }
+  std::string out() const { return screen.output(4); }
 };
 
 TEST_F(DeviceWindow, RowsBecomeLineEndsColumnsBlanksAndGoingBackANewPage) {
@@ -21,12 +21,12 @@ TEST_F(DeviceWindow, RowsBecomeLineEndsColumnsBlanksAndGoingBackANewPage) {
   w4put_text(0, 5, "A");
   w4put_text(2, 0, "B");
   EXPECT_EQ(out(), "     A\r\n\r\nB");
-  out().clear();
+  screen.clear_output();
   w4put_text(1, 0, "C");
   EXPECT_EQ(out(), "\f\r\nC");
   EXPECT_EQ(w4cursor_row(), 1);
   EXPECT_EQ(w4cursor_col(), 1);
-  out().clear();
+  screen.clear_output();
   w4put_text(1, 0, "D");  // same row, earlier column: back is a new page
   EXPECT_EQ(out(), "\f\r\nD");
 }
@@ -48,11 +48,11 @@ TEST_F(DeviceWindow, TextWrapsAtTheWidthWithoutWrappingRows) {
   w4new(0, 0, 1, 9);  // 2 rows of 10
   w4output_to(1);
   w4put_text(0, 0, "0123456789abcdefghijKLMNO");
-  EXPECT_EQ(screen.devices[1], "0123456789\r\nabcdefghij\r\nKLMNO");
+  EXPECT_EQ(screen.output(1), "0123456789\r\nabcdefghij\r\nKLMNO");
   EXPECT_EQ(w4cursor_row(), 2);  // rows go on past the window's height
   EXPECT_EQ(w4cursor_col(), 5);
   w4put_text(0, 12, "x");  // folds to row 1, column 2: before the position
-  EXPECT_EQ(screen.devices[1].substr(screen.devices[1].size() - 6), "\f\r\n  x");
+  EXPECT_EQ(screen.output(1).substr(screen.output(1).size() - 6), "\f\r\n  x");
 }
 
 TEST_F(DeviceWindow, NumbersPositionsFormFeedAndNoDrawing) {
@@ -85,7 +85,7 @@ TEST_F(DeviceWindow, FormFeedOnAScreenWindowOnlyResetsThePosition) {
   w4new(0, 0, 5, 5);
   w4put_text(2, 2, "x");
   w4form_feed();
-  EXPECT_TRUE(screen.devices.empty());
+  EXPECT_TRUE(screen.device_writes.empty());
   EXPECT_EQ(w4cursor_row(), 0);
   EXPECT_EQ(w4cursor_col(), 0);
 }

@@ -50,7 +50,7 @@ TEST_F(ErrorWindow, OpeningFileLayoutThenTheImageWindowsComeBack) {
   w4put_text(0, 0, "plain");
   w4current(form);
 
-  screen.keys = {'k'};
+  screen.push_keys({'k'});
   EXPECT_EQ(w4report_error(120, "INVEST1.DBF", nullptr), 'k');
   EXPECT_EQ(w4last_error(), 120);
 
@@ -79,7 +79,7 @@ TEST_F(ErrorWindow, OpeningFileLayoutThenTheImageWindowsComeBack) {
 
 TEST_F(ErrorWindow, NumberWithoutDescriptionPutsExtrasFromRowThree) {
   w4new(0, 0, 1, 1);
-  screen.keys = {0x3B00};
+  screen.push_keys({0x3B00});
   EXPECT_EQ(w4report_error(980, "first", "second", nullptr), 0x3B00);
   EXPECT_EQ(at(1, 10, 20), "Error Number:    980");
   EXPECT_EQ(at(3, 10, 6), "first ");
@@ -90,7 +90,7 @@ TEST_F(ErrorWindow, NumberWithoutDescriptionPutsExtrasFromRowThree) {
 
 TEST_F(ErrorWindow, NoExtrasAndTextsOfTheTable) {
   w4new(0, 0, 1, 1);
-  screen.keys = {' ', ' '};
+  screen.push_keys({' ', ' '});
   w4report_error(520, nullptr);
   EXPECT_EQ(at(3, 10, 48), "Expecting \",\" or \")\" while Evaluating Expression");
   EXPECT_EQ(at(5, 10, 15), "Press a key ...");
@@ -105,14 +105,14 @@ TEST_F(ErrorWindow, NoExtrasAndTextsOfTheTable) {
 TEST_F(ErrorWindow, FatalNumbersEndWithStatusOneAfterTheKey) {
   for (int number : {900, 920, 950}) {
     w4new(3, 3, 5, 5);
-    screen.keys = {'x'};
+    screen.push_keys({'x'});
     try {
       w4report_error(number, nullptr);
       ADD_FAILURE() << number << " returned";
     } catch (const dbkit::platform::ProcessExit& e) {
       EXPECT_EQ(e.status, 1);
     }
-    EXPECT_TRUE(screen.keys.empty()) << "the key was read first";
+    EXPECT_TRUE(screen.keys_left() == 0) << "the key was read first";
     EXPECT_EQ(screen.text(1, 10, 13), "Error Number:");  // the screen stays
     EXPECT_EQ(screen.cursor_row(), 23);
     EXPECT_EQ(screen.cursor_col(), 0);
@@ -128,29 +128,29 @@ TEST_F(ErrorWindow, BeforeTheWindowSystemOnlyOneLineAndTheEnd) {
   } catch (const dbkit::platform::ProcessExit& e) {
     EXPECT_EQ(e.status, 1);
   }
-  EXPECT_EQ(screen.devices[0], "\nError Number: 980, No Error Window");
-  EXPECT_EQ(screen.devices[0].size(), 35u);
+  EXPECT_EQ(screen.output(0), "\nError Number: 980, No Error Window");
+  EXPECT_EQ(screen.output(0).size(), 35u);
   EXPECT_EQ(w4last_error(), 120);
 }
 
 TEST_F(ErrorWindow, LinePlatformsReportOneLine) {
-  screen.as_lines = true;
+  screen.set_errors_as_lines(true);
   EXPECT_EQ(w4report_error(120, "INVEST1.DBF", nullptr), 0);
   EXPECT_EQ(w4report_error(140, "INVEST2.DBF", "Record:", "12", nullptr), 0);
   EXPECT_EQ(w4report_error(200, "A.DBF", nullptr), 0);
   EXPECT_EQ(w4report_error(240, nullptr), 0);
-  ASSERT_EQ(screen.error_lines.size(), 4u);
-  EXPECT_EQ(screen.error_lines[0], "error 120 Opening File: INVEST1.DBF");
-  EXPECT_EQ(screen.error_lines[1], "error 140 Reading from File: INVEST2.DBF Record: 12");
-  EXPECT_EQ(screen.error_lines[2], "error 200 File is not a Database: A.DBF");
-  EXPECT_EQ(screen.error_lines[3], "error 240 No Open Database");
+  ASSERT_EQ(screen.error_lines().size(), 4u);
+  EXPECT_EQ(screen.error_lines()[0], "error 120 Opening File: INVEST1.DBF");
+  EXPECT_EQ(screen.error_lines()[1], "error 140 Reading from File: INVEST2.DBF Record: 12");
+  EXPECT_EQ(screen.error_lines()[2], "error 200 File is not a Database: A.DBF");
+  EXPECT_EQ(screen.error_lines()[3], "error 240 No Open Database");
   try {
     w4report_error(900, nullptr);
     ADD_FAILURE() << "returned";
   } catch (const dbkit::platform::ProcessExit& e) {
     EXPECT_EQ(e.status, 1);
   }
-  EXPECT_EQ(screen.error_lines.back(), "error 900 Out of Memory");
+  EXPECT_EQ(screen.error_lines().back(), "error 900 Out of Memory");
   EXPECT_EQ(w4last_error(), 900);
 }
 
@@ -158,7 +158,7 @@ TEST_F(ErrorWindow, MessageBoxWithOneTextHasNoTitle) {
   screen.fill('.', 7);
   std::int16_t mine = w4new(0, 0, 3, 3);
   Cells before = screen.cells();
-  screen.keys = {'y'};
+  screen.push_keys({'y'});
   EXPECT_EQ(w4message("Press a key to continue", nullptr), 'y');
   // 5 rows by 29 columns, centred: rows 10 to 14, columns 26 to 54.
   EXPECT_EQ(at(10, 25, 31), "." "\311" + std::string(27, '\315') + "\273" ".");
@@ -178,7 +178,7 @@ TEST_F(ErrorWindow, MessageBoxWithOneTextHasNoTitle) {
 
 TEST_F(ErrorWindow, MessageBoxWithTitleAndLines) {
   screen.fill('.', 7);
-  screen.keys = {27};
+  screen.push_keys({27});
   EXPECT_EQ(w4message("Title", "a", "bc", nullptr), 27);
   // 6 rows by 11 columns: rows 9 to 14, columns 35 to 45.
   EXPECT_EQ(at(9, 35, 11), "\311\315\315Title\315\315\273");

@@ -125,7 +125,7 @@ class RecordTableErrors : public WindowTest {
   // end of the program with status 1.
   template <class F>
   void expect_fatal(F f, int number, const char* extra) {
-    screen.keys.push_back(' ');
+    screen.push_key(' ');
     try {
       f();
       ADD_FAILURE() << "error " << number << " did not end the program";

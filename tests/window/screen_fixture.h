@@ -1,80 +1,47 @@
-// A screen platform for the window tests: keys from a queue (running out
-// fails the test instead of waiting), display memory read back as text and
-// attributes, bytes captured per device handle, and the end of the process
-// turned into a ProcessExit exception. Each test starts with a fresh window
-// system.
+// The window tests' screen: the virtual platform with a look at the screen
+// at every key wait (to see what a routine shows while it waits) and a log
+// of the device writes as they came. Each test starts with a fresh window
+// system on it.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <deque>
 #include <functional>
-#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "dbkit/platform/platform.h"
+#include "dbkit/platform/virtual.h"
 #include "dbkit/window/window_record.h"
 
-struct OutOfKeys {};
-
-class TestScreen : public dbkit::platform::Platform {
+class TestScreen : public dbkit::platform::VirtualPlatform {
  public:
-  std::deque<int> keys;
-  std::map<int, std::string> devices;
-  std::vector<std::string> error_lines;
-  bool as_lines = false;
-  int mode = dbkit::platform::kModeColour;
-  // Each device write as it came: handle and byte count.
+  // Each device write: handle and byte count.
   std::vector<std::pair<int, std::size_t>> device_writes;
-  // Called at every key read, before the key is taken (to look at the
-  // screen a routine shows while it waits).
+  // Called at every key read, before the key is taken.
   std::function<void()> on_key;
 
   int read_key() override {
     if (on_key) on_key();
-    if (keys.empty()) {
-      ADD_FAILURE() << "the code waited for a key but none was queued";
-      throw OutOfKeys{};
-    }
-    int k = keys.front();
-    keys.pop_front();
-    return k;
+    return VirtualPlatform::read_key();
   }
   bool write_device(int handle, std::span<const std::uint8_t> bytes) override {
-    if (handle < 0) return false;
     device_writes.emplace_back(handle, bytes.size());
-    devices[handle].append(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-    return true;
+    return VirtualPlatform::write_device(handle, bytes);
   }
-  bool reports_errors_as_lines() const override { return as_lines; }
-  void error_line(std::string_view line) override { error_lines.emplace_back(line); }
-  int display_mode() const override { return mode; }
-  [[noreturn]] void exit_process(int status) override {
-    throw dbkit::platform::ProcessExit{status};
-  }
+  using VirtualPlatform::write_device;
 
-  char ch(int row, int col) const {
-    return static_cast<char>(cells()[static_cast<std::size_t>((row * 80 + col) * 2)]);
-  }
-  int attr(int row, int col) const {
-    return cells()[static_cast<std::size_t>((row * 80 + col) * 2 + 1)];
-  }
-  // `n` characters of a screen row from `col`.
+  // `n` characters of a screen row from `col` (to the end without n).
   std::string text(int row, int col = 0, int n = -1) const {
-    if (n < 0) n = 80 - col;
-    std::string s;
-    for (int c = col; c < col + n; ++c) s.push_back(ch(row, c));
-    return s;
+    return row_text(row, col, n < 0 ? 80 - col : n);
   }
   // Fills the whole screen with one character and attribute.
   void fill(char c, int a) {
-    for (int r = 0; r < 25; ++r)
-      for (int k = 0; k < 80; ++k) {
-        std::uint8_t cell[2] = {static_cast<std::uint8_t>(c), static_cast<std::uint8_t>(a)};
-        write_cells((r * 80 + k) * 2, cell);
-      }
+    for (int k = 0; k < 25 * 80; ++k) {
+      std::uint8_t cell[2] = {static_cast<std::uint8_t>(c), static_cast<std::uint8_t>(a)};
+      write_cells(k * 2, cell);
+    }
   }
 };
 

@@ -326,7 +326,7 @@ TEST_F(WindowTest, CursorPlacementHidingAndShape) {
 }
 
 TEST_F(WindowTest, CursorShapeIsScaledOnAMonochromeDisplay) {
-  screen.mode = dbkit::platform::kModeMonochrome;
+  screen.set_display_mode(dbkit::platform::kModeMonochrome);
   w4new(0, 0, 1, 1);
   w4cursor_shape(6, 7);
   EXPECT_EQ(screen.cursor_first_line(), 10);
@@ -367,7 +367,7 @@ TEST_F(WindowTest, MessageLinesAreSeparateAndTheMenuLineMoves) {
 }
 
 TEST_F(WindowTest, ReadKeyReturnsCharactersAndExtendedKeys) {
-  screen.keys = {'a', 0x4800, 13};
+  screen.push_keys({'a', 0x4800, 13});
   EXPECT_EQ(g4read_key(), 'a');
   EXPECT_EQ(g4read_key(), 0x4800);
   EXPECT_EQ(g4read_key(), 13);
