@@ -1,0 +1,74 @@
+// File services of the machine: opening, creating and removing data files,
+// positioned reads and writes, length and truncation, open-file-description
+// byte-range locks, the case-insensitive lookup of a name in its directory
+// and whole-file reads for the tools. The only code that makes these system
+// calls; the table storage and the index files reach the disk through here.
+//
+// Results that can fail are the system's error number negated (-errno), so a
+// caller can tell a missing file from a refused one without touching errno.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace dbkit::platform {
+
+enum class OpenHow {
+  existing,    // open an existing file for reading and writing
+  create_new,  // create it; fail with -EEXIST when it exists (never follows a link)
+  replace,     // remove it when it exists, then create it as create_new does
+};
+
+// Opens `path` for reading and writing, without translation, close-on-exec.
+// Created files get read and write permission for everybody (less the umask).
+// Returns the descriptor or -errno.
+int file_open(const std::string& path, OpenHow how);
+// Returns 0 or -errno.
+int file_close(int fd);
+int file_remove(const std::string& path);
+// True when something of that exact name exists (a dangling link counts).
+bool file_exists(const std::string& path);
+
+// The name to open for `path`: `path` itself when it exists; otherwise the
+// one entry of its directory whose name differs from the last component only
+// in the case of ASCII letters; otherwise `path` (none, or more than one
+// such entry).
+std::string file_resolve_case(const std::string& path);
+
+// Reads up to out.size() bytes at `offset` (one pread when the file has
+// them; continues after a short read or EINTR). Returns the bytes read (less
+// than asked only at the end of the file) or -errno.
+long long file_read_at(int fd, std::span<unsigned char> out, long long offset);
+// Writes all of `in` at `offset`; returns the bytes written or -errno.
+long long file_write_at(int fd, std::span<const unsigned char> in,
+                        long long offset);
+// The file's length in bytes, or -errno.
+long long file_length(int fd);
+// Cuts or extends the file to `length` bytes; 0 or -errno.
+int file_truncate(int fd, long long length);
+
+// Byte-range locks on open file descriptions: a lock belongs to the
+// descriptor that took it, so closing another descriptor of the same file
+// never drops it, and two descriptors of one process exclude each other.
+// Every lock is exclusive.
+enum class LockOutcome {
+  granted,      // the system holds the lock now (or released it)
+  busy,         // another descriptor holds a conflicting lock
+  unsupported,  // the file system has no byte-range locking at all
+  failed,       // any other refusal (including ENOLCK); see `error`
+};
+struct LockResult {
+  LockOutcome outcome;
+  int error;  // errno of the refusal, 0 when granted
+};
+// One non-blocking attempt; an interrupted call is retried.
+LockResult file_lock(int fd, long long offset, long long length);
+LockResult file_unlock(int fd, long long offset, long long length);
+
+// Whole-file helpers for the command-line tools: 0 or -errno.
+int file_read_all(const std::string& path, std::string& out);
+
+}  // namespace dbkit::platform

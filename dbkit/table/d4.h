@@ -1,0 +1,75 @@
+// The table layer's public operations: start-up of the storage, opening and
+// closing dBASE III data files, moving through records in record-number or
+// index order, reading, writing, appending, deletion marks and packing, the
+// table lock protocol, and field access by field reference.
+//
+// Every operation acts on the current table (d4current) except the field
+// operations, whose reference names its own table. Failures are reported
+// through w4report_error and return a negative value.
+#pragma once
+
+#include <cstdint>
+
+struct D4Table;  // the open-table record (dbkit/table/d4_internal.h)
+
+// Result codes of moves and seeks.
+inline constexpr int kD4Done = 0;
+inline constexpr int kD4AtStart = 1;
+inline constexpr int kD4NotFound = 2;
+inline constexpr int kD4AtEnd = 3;
+
+// --- Set-up and tables -------------------------------------------------------
+int d4start();
+std::int16_t d4open_table(const char* name);
+std::int16_t d4open_shared(const char* name);
+std::int16_t d4find_open(const char* name);
+std::int16_t d4current(std::int16_t table);
+int d4close_current();
+int d4close_every();
+std::int32_t d4record_count();
+std::int32_t d4record_number();
+
+// The record of an open table, nullptr for a reference that is not open.
+D4Table* d4table(std::int16_t table);
+
+// --- Moving --------------------------------------------------------------------
+int d4first();
+int d4last();
+int d4step(std::int32_t n);
+int d4move_to(std::int32_t n);
+int d4at_end();
+int d4at_start();
+
+// --- Writing and deleting ------------------------------------------------------
+int d4write_record(std::int32_t n);
+int d4add_record();
+int d4changed(D4Table* table);
+int d4mark_deleted(std::int32_t n);
+int d4clear_mark(std::int32_t n);
+int d4is_deleted();
+int d4pack_deleted();
+
+// --- Locking -------------------------------------------------------------------
+// n: a record number, 0 the append area, negative the whole file.
+int d4hold(std::int32_t n, int wait);
+// n: positive the held record lock, 0 the append area, -1 every lock.
+int d4release(std::int32_t n);
+// -1, 0, 1 or 2 set the read-lock mode; any other value only asks.
+int d4read_lock_mode(int mode);
+
+// --- Fields --------------------------------------------------------------------
+std::int32_t f4ref(const char* name);
+double f4as_double(std::int32_t field);
+std::int32_t f4as_int(std::int32_t field);
+// Shared buffer of at most 256 characters and a zero byte; overwritten by
+// the next call. nullptr for an invalid reference.
+char* f4as_text(std::int32_t field);
+int f4as_logical(std::int32_t field);
+int f4width_of(std::int32_t field);
+char f4type_of(std::int32_t field);
+int f4decimals_of(std::int32_t field);
+// The field's first character in its table's record buffer.
+char* f4data_at(std::int32_t field);
+// 0, or -1 for an invalid reference.
+int f4put_text(std::int32_t field, const char* text);
+int f4put_double(std::int32_t field, double value);

@@ -1,0 +1,101 @@
+// The table layer's records and module state, shared inside dbkit/table
+// (index, expression and table code): the open-table record, the field
+// descriptor, the storage's module state and the internal steps that the
+// index and expression layers call (reading a record, going to end of file,
+// the lock protocol on a named table, the work memory).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "dbkit/window/h4.h"
+
+// One field of a table, in file order.
+struct F4Field {
+  char name[11];         // as stored, zero-terminated (cut at 10 characters)
+  char type;             // C, N, F, D, L or M (or whatever the file holds)
+  std::int32_t width;    // characters in the record
+  std::int16_t decimals; // 0 for C
+  std::int32_t offset;   // first character in the record; the first field is at 1
+};
+
+// Lock states of a table.
+inline constexpr std::int16_t kD4NoFileLock = -1;
+inline constexpr std::int16_t kD4AppendLocked = 0;
+inline constexpr std::int16_t kD4FileLocked = 1;
+
+// One open table: a record of the table record table (plain bytes; the
+// record buffer block and the field descriptors are owned through the
+// pointers, allocated at open and freed at close).
+struct D4Table {
+  char name[64];               // completed, upper-cased name, zero-terminated
+  int file;                    // handle from u4file_open
+  std::int32_t locked_record;  // record this table holds a lock on; 0 none
+  std::int16_t lock_state;     // kD4NoFileLock, kD4AppendLocked, kD4FileLocked
+  std::int32_t record_number;  // record in the buffer (count + 1 at end of file)
+  std::int16_t at_start;       // start-of-file flag
+  std::int16_t at_end;         // end-of-file flag
+  int memo_file;               // always -1: no memo file is ever opened
+  std::int32_t record_length;  // 1 + the sum of the field widths
+  unsigned char* previous;     // start of the block: the record as stored
+  unsigned char* buffer;       // previous + record_length: the current record
+  std::int16_t changed;        // buffer changed through f4put_*: write before moving
+  std::int16_t field_count;
+  F4Field* fields;
+  std::int16_t newest_index;   // head of this table's index list (index layer); -1
+  std::int16_t selected_index; // index ordering the moves; -1 record-number order
+  // The first 10 header bytes as read: version, last update (year - 1900,
+  // month, day), stored record count, header length.
+  unsigned char header[10];
+  std::int32_t record_count;   // remembered count; -1 to be worked out
+  std::int16_t header_length;  // signed, from header bytes 8-9
+};
+
+inline constexpr int kD4ExpressionAreaSize = 3000;
+inline constexpr std::size_t kD4WorkMemorySize = 64512;
+
+// The storage's module state (one instance).
+struct D4State {
+  bool started = false;
+  H4Table tables;               // D4Table records; the open tables form one chain
+  std::int16_t newest = -1;     // newest open table (head of the chain)
+  std::int16_t current = -1;    // current table
+  int read_lock_mode = 1;       // -1 whole file, 1 the record read, 0 / 2 nothing
+  unsigned char* work = nullptr;  // work memory (kD4WorkMemorySize bytes or none)
+  std::size_t work_size = 0;
+  bool work_lent = false;       // lent to a pack or a rebuild right now
+  char* expression_area = nullptr;  // kD4ExpressionAreaSize bytes
+};
+D4State& d4state();
+
+// The end-of-file marker written after the last record.
+inline constexpr unsigned char kD4EofMarker = 0x1A;
+
+// --- Steps used by the index and expression layers ---------------------------
+// Each names the table by reference and reports its own failures.
+
+// Reads record n into the table's buffer as every move does (index header
+// locks released when n is not covered by a lock, the read lock taken as
+// the read-lock mode says); current record number n. 0 or negative.
+int d4read_record(std::int16_t table, std::int32_t n);
+// Goes to end of file: blank buffer, record number count + 1, end-of-file
+// flag, start-of-file flag too when the table is empty. Returns 3.
+int d4go_end(std::int16_t table);
+// Fills the record buffer with blanks.
+void d4blank_record(D4Table* t);
+// Record count of the table (worked out from the file length unless a
+// file-level lock is held and the count is remembered); negative on failure.
+std::int32_t d4count_of(std::int16_t table);
+// d4hold / d4release on a named table rather than the current one.
+int d4hold_table(std::int16_t table, std::int32_t n, int wait);
+int d4release_table(std::int16_t table, std::int32_t n);
+// Writes the table's changed record (d4changed) for every open table; 0 or -1.
+int d4changed_every();
+// Writes the record buffer as record n of the table (index keys updated);
+// n <= 0 appends. 0 or negative.
+int d4write_table(std::int16_t table, std::int32_t n);
+
+// The work memory: lends it (returns its address and sets *size; nullptr
+// and 0 when there is none or it is lent already) and takes it back.
+unsigned char* d4work_borrow(std::size_t* size);
+void d4work_return();

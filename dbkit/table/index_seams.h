@@ -1,0 +1,59 @@
+// The points where the table layer calls into the index layer. The table
+// layer calls these at fixed steps of its moves, writes, packing, locking and
+// closing; index_seams.cpp gives their bodies. Each names the table by
+// reference (an open table; the table need not be current unless said).
+//
+// Calls that depend on a selected index are made only when the table's
+// selected_index is 0 or more; the others are made for every table and must
+// do nothing when the table has no index (newest_index is -1).
+#pragma once
+
+#include <cstdint>
+
+// Start-up: creates the index record table (10 slots, growing by 5) and the
+// index block record table (12 blocks, growing by 5). 0 or -1.
+int i4seam_start();
+
+// Writes back and releases the header locks of every index of the table
+// (before a record not covered by a lock is read or written, and at the end
+// of d4release(-1)). 0 or -1.
+int i4seam_release_all(std::int16_t table);
+
+// Takes the header lock of every index of the table, dropping their cached
+// blocks (start of a pack). 0, -2 busy (not waiting), -1.
+int i4seam_hold_all(std::int16_t table, int wait);
+
+// Writing record n: for each index of the table from the newest, the old
+// key (from the table's previous-record area) is dropped and the new key
+// (from its record buffer) added when they differ; error 330 when the new
+// key with record number n is already there. 0 or -1.
+int i4seam_update_keys(std::int16_t table, std::int32_t n);
+
+// Appending record n: the key of the record buffer added to every index of
+// the table from the newest (error 330 as above). 0 or -1.
+int i4seam_add_keys(std::int16_t table, std::int32_t n);
+
+// Positions the selected index on its first key (last when `last` is
+// non-zero): 0 and *record = the record number the key carries; 3 when the
+// index is empty; negative on failure.
+int i4seam_to_end(std::int16_t table, int last, std::int32_t* record);
+
+// Brings the selected index to the table's current record (step of d4step):
+// 0 positioned; -3 the current record's key is missing from the index;
+// -1 on failure.
+int i4seam_sync(std::int16_t table);
+
+// Skips n keys in the selected index: 0 with *moved the signed number of
+// keys actually moved and *record the record number of the key reached;
+// -1 on failure.
+int i4seam_skip(std::int16_t table, std::int32_t n, std::int32_t* moved,
+                std::int32_t* record);
+
+// Rebuilds every index of the table (end of a pack). The table is current
+// while this runs. 0 or negative.
+int i4seam_rebuild_all(std::int16_t table);
+
+// Closes every index of the table (close of the table): each writes its
+// pending blocks and header; the table's index list is empty afterwards,
+// whatever failed. 0 or -1.
+int i4seam_close_all(std::int16_t table);

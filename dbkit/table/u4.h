@@ -1,0 +1,49 @@
+// File services of the table storage: completing file names with a default
+// extension, opening files in the storage's open modes (with error reports),
+// and byte-region locks with the wait for a lock another program holds.
+#pragma once
+
+#include <cstdint>
+
+// The longest file name a table or an index keeps (its stored name is
+// this many characters and a zero byte).
+inline constexpr int kU4NameMax = 63;
+// Room a destination of u4default_ext needs: 64 characters of name, an
+// extension and the zero byte.
+inline constexpr int kU4NameBuffer = 80;
+
+// Lock regions, as offsets and lengths in the file concerned.
+inline constexpr std::int64_t kU4LockBase = 1000000000;
+inline constexpr std::int64_t kU4LockWholeLength = 1000000000;
+
+// Takes at most 64 characters of `name`, drops trailing blanks and
+// upper-cases the last path component (after the last "/" or "\"); when
+// that component has no "." it appends `ext` ("." first when `ext` lacks
+// one). `dest` must hold kU4NameBuffer bytes. Returns dest.
+char* u4default_ext(char* dest, const char* name, const char* ext);
+
+// Opens `name` in a mode: 0 and 4 open an existing file (error 120), 3 opens
+// an existing file (error 100), 1 creates a new one and fails when it exists
+// (error 100), 2 removes it first and then creates it (error 100); mode + 8
+// is the same without any report. Where the name does not exist, the one
+// file of its directory whose name differs only in case is used. A name
+// longer than kU4NameMax characters is refused with the mode's error.
+// Returns the file handle or -1.
+int u4file_open(const char* name, int mode);
+// Closes a handle opened by u4file_open; 0 or -1.
+int u4file_close(int handle);
+// The name a handle was opened by ("" when unknown).
+const char* u4file_name(int handle);
+
+// Locks the region: 0 granted (also where the file system has no region
+// locking); -2 held by another program and `wait` is 0; -1 any other
+// refusal (error 400 reported with "errno" and the number). With `wait` set
+// a busy region is asked for again once a second for as long as it takes.
+int u4lock_region(int handle, std::int64_t offset, std::int64_t length,
+                  int wait);
+// 0 unlocked (or no region locking); -1 with error 450.
+int u4unlock_region(int handle, std::int64_t offset, std::int64_t length);
+
+// The lock wait setting: on (1) unless changed; the previous value. A
+// negative argument only asks.
+int u4lock_wait(int on);
