@@ -1,0 +1,117 @@
+// Changing records from the browse/edit screen: Modify and the edit step of
+// Add (the form read over the record buffer, then the write or append with
+// its lock), Add Blank and Add Copy, and the deletion marks.
+#include "dbkit/browse/browse_state.h"
+#include "dbkit/get/get.h"
+#include "dbkit/table/d4.h"
+#include "dbkit/table/u4.h"
+#include "dbkit/window/window.h"
+
+namespace dbkit::browse {
+
+namespace {
+
+constexpr int kEsc = 27;
+constexpr int kCtrlQ = 17;
+constexpr int kEnter = 13;
+constexpr int kDown = 0x5000;
+
+void prepare_fields_for_edit() {
+  Screen& s = screen();
+  for (std::int16_t h = g4first_field(s.data_window); h >= 0;
+       h = g4next_field(h)) {
+    G4Field* f = g4field(h);
+    if (f == nullptr) break;
+    if (!s.edit_mode)
+      f->row = static_cast<std::int16_t>(s.first_row + s.current_line);
+    f->colour = 0x70;
+  }
+}
+
+void call_hook() {
+  Screen& s = screen();
+  if (display_hook() == nullptr) return;
+  display_hook()(s.data_window,
+                 static_cast<std::int16_t>(s.first_row + s.current_line));
+  d4current(s.table);
+  w4current(s.data_window);
+}
+
+}  // namespace
+
+// flag 1: Modify the shown record; flag 0: the edit step of Add, over
+// whatever the record buffer holds. Returns 27 when an Add was abandoned.
+int edit_step(int flag) {
+  Screen& s = screen();
+  const bool modify = flag == 1;
+  if (modify && s.no_record) return 0;
+  hide_open_box();
+  if (modify) reread();
+  w4current(s.data_window);
+  w4show(s.data_window);
+  prepare_fields_for_edit();
+  if (modify) release_locks();
+  w4current(s.data_window);
+  s.pending = g4read_form();
+  d4current(s.table);
+  if (s.pending == kEsc || s.pending == kCtrlQ) {
+    s.pending = 0;
+    if (!modify) return kEsc;
+    // Puts the record as stored back into the buffer.
+    d4move_to(s.shown);
+  } else {
+    if (modify) d4hold(d4record_number(), 1);
+    call_hook();
+    if (modify) {
+      d4write_record(d4record_number());
+    } else {
+      d4add_record();
+    }
+    d4changed(d4table(s.table));
+    if (s.pending == kEnter || s.pending == kDown) s.pending = 0;
+  }
+  if (modify) {
+    redraw_around();
+    place_cursor();
+  }
+  release_locks();
+  return 0;
+}
+
+// flag 1: Add Blank; flag 0: Add Copy of the shown record.
+void add_record(int flag) {
+  Screen& s = screen();
+  if (flag == 1) {
+    d4move_to(0);
+  } else {
+    reread();
+  }
+  const int old_line = s.current_line;
+  s.current_line =
+      s.lines_filled < s.page_lines ? s.lines_filled : s.page_lines - 1;
+  if (edit_step(0) == kEsc) {
+    s.current_line = old_line;
+  } else {
+    s.shown = d4record_number();
+    reread();
+    synchronise();
+  }
+  redraw_around();
+  release_locks();
+}
+
+void mark_record(bool deleted) {
+  Screen& s = screen();
+  if (s.no_record || s.shown <= 0) return;
+  if (deleted) {
+    d4mark_deleted(s.shown);
+  } else {
+    d4clear_mark(s.shown);
+  }
+  hide_open_box();
+  w4current(s.data_window);
+  draw_line(s.current_line);
+  release_locks();
+}
+
+}  // namespace dbkit::browse
