@@ -231,7 +231,7 @@ int w4clear_rows(std::int16_t row) {
   if (row < 0) return 0;
   W4Window* w = current_record();
   if (!w) return 0;
-  if (w->output_handle < 0 && row < w->rows) {
+  if (row < w->rows) {
     Rect r{w->first_row + row, w->first_col, w->rows - row, w->cols};
     clear_rect(r, static_cast<std::uint8_t>(w->colour));
   }
@@ -242,7 +242,7 @@ int w4clear_rows(std::int16_t row) {
 
 int w4scroll_lines(std::int16_t n) {
   W4Window* w = current_record();
-  if (!w || n == 0 || w->output_handle >= 0) return 0;
+  if (!w || n == 0) return 0;
   if (w->rows <= 0 || w->cols <= 0) return 0;
   int lines = n;
   if (lines >= w->rows || -lines >= w->rows) lines = 0;

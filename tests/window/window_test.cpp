@@ -414,3 +414,34 @@ TEST_F(WindowTest, ResizingRemakesBuffersAndUnplacedWindowsTakeTheScreen) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(WindowTest, WindowsPastTheScreenEdgesAreCutNotOverrun) {
+  screen.fill('.', 7);
+  // Reaches past the last row and the last column.
+  std::int16_t w = w4new(22, 70, 30, 100);
+  w4set_border(kW4DoubleFrame, 7);
+  w4save_under();
+  w4keep_image();
+  w4show(w);
+  std::string text(500, 'x');
+  w4put_field(0, 0, text.data(), static_cast<int>(text.size()));
+  w4clear_rows(0);
+  w4scroll_lines(2);
+  w4hide(w);
+  EXPECT_EQ(screen.text(24, 60, 10), std::string(10, '.'));
+  EXPECT_EQ(screen.ch(21, 69), '.');
+  // A frame on a window too small for one leaves no usable area.
+  std::int16_t tiny = w4new(5, 5, 5, 5);
+  w4set_border(kW4SingleFrame, 7);
+  EXPECT_EQ(w4record(tiny)->rows, -1);
+  w4save_under();
+  w4show(tiny);
+  w4put_text(0, 0, "abc");
+  w4fill_chars(0, 0, '*', 20);
+  w4hide(tiny);
+  EXPECT_EQ(screen.ch(5, 5), '.');
+}
+
+}  // namespace
