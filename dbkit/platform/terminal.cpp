@@ -1,0 +1,231 @@
+// The terminal platform: start-up checks, raw mode and its restoration on
+// every way out (return, exit, SIGTERM, SIGHUP, end of input), key reads that
+// block in poll and tell a lone Esc by a short timeout, throttled repaints
+// through the presenter, the bell, and run_on_terminal for main().
+#include "dbkit/platform/terminal.h"
+
+#include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <string>
+
+namespace dbkit::platform {
+
+namespace {
+
+// How long a lone Esc waits for the rest of a sequence.
+constexpr int kEscTimeoutMs = 50;
+// While the program writes without waiting, the screen is brought up to date
+// this long after the first change since the last repaint.
+constexpr auto kRepaintDelay = std::chrono::milliseconds(200);
+
+// Sent on the way out: default colours, the cursor shown in the terminal's
+// own shape.
+constexpr char kRestoreBytes[] = "\x1b[0m\x1b[0 q\x1b[?25h";
+
+// What the signal handlers and the exit hook need, kept where a handler may
+// reach it.
+struct SavedTerminal {
+  termios modes{};
+  volatile sig_atomic_t active = 0;
+  struct sigaction old_term {}, old_hup {};
+};
+SavedTerminal g_saved;
+
+void write_raw(int fd, const char* data, std::size_t n) {
+  while (n > 0) {
+    ssize_t w = ::write(fd, data, n);
+    if (w < 0) {
+      if (errno == EINTR) continue;
+      return;
+    }
+    data += w;
+    n -= static_cast<std::size_t>(w);
+  }
+}
+
+// Async-signal-safe: only write and tcsetattr.
+void restore_modes() {
+  if (!g_saved.active) return;
+  g_saved.active = 0;
+  write_raw(STDOUT_FILENO, kRestoreBytes, sizeof kRestoreBytes - 1);
+  ::tcsetattr(STDIN_FILENO, TCSADRAIN, &g_saved.modes);
+}
+
+extern "C" void on_fatal_signal(int sig) {
+  restore_modes();
+  if (sig == SIGHUP) ::_exit(1);  // the terminal is gone: status 1
+  ::signal(sig, SIG_DFL);
+  ::raise(sig);
+}
+
+extern "C" void restore_at_exit() { restore_modes(); }
+
+std::string program_name() {
+  const char* n = program_invocation_short_name;
+  return (n && *n) ? n : "dbkit";
+}
+
+}  // namespace
+
+std::string TerminalPlatform::check_terminal() {
+  const std::string who = program_name() + ": ";
+  if (!::isatty(STDIN_FILENO)) return who + "standard input is not a terminal";
+  if (!::isatty(STDOUT_FILENO)) return who + "standard output is not a terminal";
+  winsize ws{};
+  if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) != 0 || ws.ws_col == 0 || ws.ws_row == 0)
+    return who + "cannot tell the size of the terminal";
+  if (ws.ws_col < kScreenCols || ws.ws_row < kScreenRows)
+    return who + "the terminal is " + std::to_string(ws.ws_col) + " x " +
+           std::to_string(ws.ws_row) + "; at least 80 x 25 is needed";
+  return {};
+}
+
+TerminalPlatform::TerminalPlatform() {
+  static bool hook = false;
+  if (!hook) {
+    std::atexit(restore_at_exit);
+    hook = true;
+  }
+  if (::tcgetattr(STDIN_FILENO, &g_saved.modes) == 0) {
+    termios raw = g_saved.modes;
+    raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ISIG | IEXTEN);
+    raw.c_iflag &= ~static_cast<tcflag_t>(IXON | ICRNL | INLCR | IGNCR | ISTRIP | BRKINT);
+    raw.c_cc[VMIN] = 1;
+    raw.c_cc[VTIME] = 0;
+    // Output processing stays on: the presenter sends no bare line feeds, and
+    // messages on standard error keep their line ends.
+    g_saved.active = 1;
+    ::tcsetattr(STDIN_FILENO, TCSADRAIN, &raw);
+  }
+  struct sigaction sa {};
+  sa.sa_handler = on_fatal_signal;
+  sigemptyset(&sa.sa_mask);
+  ::sigaction(SIGTERM, &sa, &g_saved.old_term);
+  ::sigaction(SIGHUP, &sa, &g_saved.old_hup);
+  // Clear once, in attribute 7, so the terminal and display memory agree.
+  send("\x1b[0;37;40m\x1b[2J\x1b[H\x1b[0m");
+  presenter_.assume_cleared();
+}
+
+TerminalPlatform::~TerminalPlatform() { restore(); }
+
+void TerminalPlatform::restore() {
+  if (g_saved.active) {
+    restore_modes();
+    ::sigaction(SIGTERM, &g_saved.old_term, nullptr);
+    ::sigaction(SIGHUP, &g_saved.old_hup, nullptr);
+  }
+}
+
+void TerminalPlatform::send(std::string_view bytes) {
+  write_raw(STDOUT_FILENO, bytes.data(), bytes.size());
+}
+
+Presenter::CursorState TerminalPlatform::cursor_state() const {
+  return Presenter::CursorState{cursor_row(), cursor_col(), cursor_visible(),
+                                cursor_first_line(), cursor_last_line()};
+}
+
+void TerminalPlatform::present() {
+  std::string out = presenter_.update(cells(), cursor_state());
+  if (bell_pending_) {
+    out.push_back('\a');
+    bell_pending_ = false;
+  }
+  if (!out.empty()) send(out);
+  dirty_ = false;
+  last_present_ = std::chrono::steady_clock::now();
+}
+
+void TerminalPlatform::display_changed() {
+  const auto now = std::chrono::steady_clock::now();
+  if (!dirty_) {
+    dirty_ = true;
+    last_present_ = now;  // the start of this run of changes
+    return;
+  }
+  if (now - last_present_ >= kRepaintDelay) present();
+}
+
+void TerminalPlatform::ring_bell() {
+  // Rung with the next repaint, so that it comes with what it is about.
+  bell_pending_ = true;
+  display_changed();
+}
+
+bool TerminalPlatform::wait_input(int ms) {
+  pollfd p{STDIN_FILENO, POLLIN, 0};
+  for (;;) {
+    int r = ::poll(&p, 1, ms);
+    if (r > 0) return true;  // data, or a hang-up that the read will see
+    if (r == 0) return false;
+    if (errno != EINTR) return true;  // let the read report the failure
+  }
+}
+
+int TerminalPlatform::read_key() {
+  present();
+  for (;;) {
+    if (auto k = decoder_.next()) return *k;
+    if (decoder_.pending()) {
+      if (!wait_input(kEscTimeoutMs)) {
+        decoder_.timeout_elapsed();
+        continue;
+      }
+    } else {
+      wait_input(-1);
+    }
+    std::uint8_t buf[256];
+    ssize_t n = ::read(STDIN_FILENO, buf, sizeof buf);
+    if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+    if (n <= 0) exit_process(1);  // end of input or the terminal hung up
+    decoder_.feed(std::span<const std::uint8_t>(buf, static_cast<std::size_t>(n)));
+  }
+}
+
+void TerminalPlatform::lock_wait_started(std::string_view) { present(); }
+
+void TerminalPlatform::exit_process(int status) {
+  present();
+  restore();
+  std::fflush(stdout);
+  std::exit(status);
+}
+
+int run_on_terminal(int (*program)()) {
+  const std::string reason = TerminalPlatform::check_terminal();
+  if (!reason.empty()) {
+    std::fprintf(stderr, "%s\n", reason.c_str());
+    return 1;
+  }
+  int status = 1;
+  TerminalPlatform terminal;
+  Platform* previous = set_platform(&terminal);
+  try {
+    status = program();
+  } catch (const ProcessExit& e) {
+    status = e.status;
+  } catch (const std::exception& e) {
+    terminal.present();
+    terminal.restore();
+    set_platform(previous);
+    std::fprintf(stderr, "\r\n%s: %s\n", program_name().c_str(), e.what());
+    return 1;
+  }
+  terminal.present();
+  terminal.restore();
+  set_platform(previous);
+  return status;
+}
+
+}  // namespace dbkit::platform
