@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <algorithm>
 #include <cstring>
 #include <limits>
 #include <string>
@@ -195,6 +196,67 @@ TEST(CutBlanks, TerminatesAndRemovesTrailingBlanks) {
   char d[3] = {'q', 'q', 'q'};
   c4cut_blanks(d, 0);
   EXPECT_EQ(d[0], 'q');
+}
+
+}  // namespace
+
+namespace {
+
+// Text written and read back gives the value again, to within the rounding
+// of the decimals; text that did not fit is all "*". Random values of every
+// size, widths and decimals.
+TEST(NumberTextRoundTrip, WrittenTextReadsBackAsTheRoundedValue) {
+  std::uint64_t seed = 0x9E3779B97F4A7C15ull;
+  auto next = [&seed] {
+    seed ^= seed << 13;
+    seed ^= seed >> 7;
+    seed ^= seed << 17;
+    return seed;
+  };
+  for (int n = 0; n < 20000; ++n) {
+    int width = static_cast<int>(next() % 30) + 1;
+    int decimals = static_cast<int>(next() % 8);
+    double mantissa = static_cast<double>(next() % 2000000001) / 1000.0 - 1000000.0;
+    double value = std::ldexp(mantissa, static_cast<int>(next() % 40) - 20);
+    std::string text = c4double_to_text(value, static_cast<std::int16_t>(width),
+                                        static_cast<std::int16_t>(decimals));
+    ASSERT_EQ(text.size(), static_cast<std::size_t>(width));
+    if (text.find('*') != std::string::npos) {
+      EXPECT_EQ(text, std::string(static_cast<std::size_t>(width), '*'));
+      continue;
+    }
+    int d = std::min(decimals, width - 1);
+    double back = c4text_to_double(text.c_str(), width);
+    EXPECT_LE(std::fabs(back - value), 0.5 * std::pow(10.0, -d) * (1 + 1e-9) + 1e-9 * std::fabs(value))
+        << value << " width " << width << " decimals " << decimals << " gave \"" << text << "\"";
+
+    std::int32_t whole = static_cast<std::int32_t>(next() % 4000000001ull - 2000000000ll);
+    char buf[32];
+    c4long_to_text(whole, buf, static_cast<std::int16_t>(width > 12 ? 12 : width));
+    std::string lt(buf, static_cast<std::size_t>(width > 12 ? 12 : width));
+    if (lt.find('*') == std::string::npos) {
+      EXPECT_EQ(c4text_to_long(lt.c_str(), static_cast<int>(lt.size())), whole) << lt;
+    }
+  }
+}
+
+TEST(NumberTextRoundTrip, ArbitraryBytesNeverBreakTheReaders) {
+  std::uint64_t seed = 12345;
+  auto next = [&seed] {
+    seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+    return static_cast<unsigned>(seed >> 33);
+  };
+  const char alphabet[] = " +-.eE0123456789\t\0xn";
+  for (int n = 0; n < 20000; ++n) {
+    char buf[64];
+    int len = static_cast<int>(next() % 64);
+    for (int i = 0; i < len; ++i)
+      buf[i] = (next() % 4 == 0) ? static_cast<char>(next() % 256)
+                                 : alphabet[next() % (sizeof alphabet - 1)];
+    double v = c4text_to_double(buf, len);
+    EXPECT_FALSE(std::isnan(v));
+    (void)c4text_to_long(buf, len);
+  }
 }
 
 }  // namespace
