@@ -121,6 +121,18 @@ void KeyDecoder::timeout_elapsed() {
 KeyDecoder::Step KeyDecoder::decode_one(bool final) {
   const std::uint8_t b = buf_[0];
 
+  if (discarding_) {
+    if (b >= 0x20 && b <= 0x3F) {
+      take(1);
+      return Step::kDone;
+    }
+    discarding_ = false;
+    if (b >= 0x40 && b <= 0x7E) {
+      take(1);
+      return Step::kDone;
+    }
+  }
+
   if (b == kEscByte) {
     if (buf_.size() == 1) {
       if (!final) return Step::kNeedMore;
@@ -150,6 +162,7 @@ KeyDecoder::Step KeyDecoder::decode_one(bool final) {
       for (;; ++i) {
         if (i >= buf_.size()) {
           if (!final && i < kMaxSequence) return Step::kNeedMore;
+          if (i >= kMaxSequence) discarding_ = true;
           if (i == 2 && b1 == 'O') {
             // ESC O with nothing after it: Alt-O.
             take(2);
@@ -161,6 +174,7 @@ KeyDecoder::Step KeyDecoder::decode_one(bool final) {
         }
         if (i >= kMaxSequence) {
           take(i);
+          discarding_ = true;
           return Step::kDone;
         }
         const std::uint8_t c = buf_[i];

@@ -45,6 +45,9 @@ class KeyDecoder {
 
   std::deque<std::uint8_t> buf_;
   std::deque<int> keys_;
+  // Set after an overlong sequence: its remaining parameter bytes and its
+  // final byte are dropped as they arrive.
+  bool discarding_ = false;
 };
 
 // Code page 437 character -> its Unicode code point (the full table: the
