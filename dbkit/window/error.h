@@ -14,7 +14,10 @@ int w4message(const char* title, ...);
 // Reports error `number` (a 16-bit value; passed as int because it comes
 // before the variable arguments) with the extra texts that follow, ended by
 // nullptr. Returns the key pressed; the fatal numbers 900, 920 and 950 end
-// the program with status 1.
+// the program with status 1. On a platform that reports errors as lines the
+// report is one line ("error 120 Opening File: INVEST1.DBF") and the result
+// 0. Before the window system has started it can only write the line
+// "Error Number: 980, No Error Window" to the console and end with status 1.
 int w4report_error(int number, ...);
 
 // The description of an error number, or nullptr when it has none.
