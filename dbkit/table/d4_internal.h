@@ -49,6 +49,7 @@ struct D4Table {
   unsigned char header[10];
   std::int32_t record_count;   // remembered count; -1 to be worked out
   std::int16_t header_length;  // signed, from header bytes 8-9
+  std::int16_t self;           // this table's own reference
 };
 
 inline constexpr int kD4ExpressionAreaSize = 3000;
@@ -94,6 +95,11 @@ int d4changed_every();
 // Writes the record buffer as record n of the table (index keys updated);
 // n <= 0 appends. 0 or negative.
 int d4write_table(std::int16_t table, std::int32_t n);
+
+// Reports error `number` with the table's name and, when `label` is given,
+// the label and n right-aligned in 10 characters.
+void d4report(int number, const D4Table* t, const char* label = nullptr,
+              std::int32_t n = 0);
 
 // The work memory: lends it (returns its address and sets *size; nullptr
 // and 0 when there is none or it is lent already) and takes it back.

@@ -1,0 +1,204 @@
+// File services of the machine: POSIX opens, positioned reads and writes,
+// length, truncation, removal, the case-insensitive name lookup and
+// open-file-description byte-range locks.
+#include "dbkit/platform/file_io.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <vector>
+
+namespace dbkit::platform {
+
+namespace {
+
+int neg_errno() { return errno > 0 ? -errno : -EIO; }
+
+char ascii_lower(char c) {
+  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool same_ignoring_case(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (ascii_lower(a[i]) != ascii_lower(b[i])) return false;
+  return true;
+}
+
+int create_exclusive(const std::string& path) {
+  for (;;) {
+    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0) return fd;
+    if (errno != EINTR) return neg_errno();
+  }
+}
+
+}  // namespace
+
+int file_open(const std::string& path, OpenHow how) {
+  if (path.empty()) return -ENOENT;
+  switch (how) {
+    case OpenHow::existing:
+      for (;;) {
+        int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+        if (fd >= 0) return fd;
+        if (errno != EINTR) return neg_errno();
+      }
+    case OpenHow::create_new:
+      return create_exclusive(path);
+    case OpenHow::replace:
+      if (::unlink(path.c_str()) != 0 && errno != ENOENT) return neg_errno();
+      return create_exclusive(path);
+  }
+  return -EINVAL;
+}
+
+int file_close(int fd) {
+  if (fd < 0) return -EBADF;
+  // A close interrupted by a signal has still released the descriptor on
+  // Linux; retrying could close a descriptor opened meanwhile.
+  if (::close(fd) != 0 && errno != EINTR) return neg_errno();
+  return 0;
+}
+
+int file_remove(const std::string& path) {
+  if (::unlink(path.c_str()) != 0) return neg_errno();
+  return 0;
+}
+
+bool file_exists(const std::string& path) {
+  struct stat st {};
+  return ::lstat(path.c_str(), &st) == 0;
+}
+
+std::string file_resolve_case(const std::string& path) {
+  if (path.empty() || file_exists(path)) return path;
+  std::string::size_type slash = path.find_last_of('/');
+  std::string dir = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+  std::string prefix = slash == std::string::npos ? "" : path.substr(0, slash + 1);
+  std::string last = slash == std::string::npos ? path : path.substr(slash + 1);
+  if (last.empty()) return path;
+  DIR* d = ::opendir(dir.c_str());
+  if (d == nullptr) return path;
+  std::string found;
+  int matches = 0;
+  while (dirent* e = ::readdir(d)) {
+    std::string_view name(e->d_name);
+    if (same_ignoring_case(name, last)) {
+      if (++matches == 1) found.assign(name);
+    }
+  }
+  ::closedir(d);
+  if (matches != 1) return path;
+  return prefix + found;
+}
+
+long long file_read_at(int fd, std::span<unsigned char> out, long long offset) {
+  if (offset < 0) return -EINVAL;
+  std::size_t done = 0;
+  while (done < out.size()) {
+    std::size_t want = out.size() - done;
+    if (want > static_cast<std::size_t>(INT_MAX)) want = INT_MAX;
+    ssize_t n = ::pread(fd, out.data() + done, want,
+                        static_cast<off_t>(offset + static_cast<long long>(done)));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return neg_errno();
+    }
+    if (n == 0) break;
+    done += static_cast<std::size_t>(n);
+  }
+  return static_cast<long long>(done);
+}
+
+long long file_write_at(int fd, std::span<const unsigned char> in,
+                        long long offset) {
+  if (offset < 0) return -EINVAL;
+  std::size_t done = 0;
+  while (done < in.size()) {
+    std::size_t want = in.size() - done;
+    if (want > static_cast<std::size_t>(INT_MAX)) want = INT_MAX;
+    ssize_t n = ::pwrite(fd, in.data() + done, want,
+                         static_cast<off_t>(offset + static_cast<long long>(done)));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return neg_errno();
+    }
+    if (n == 0) return -EIO;
+    done += static_cast<std::size_t>(n);
+  }
+  return static_cast<long long>(done);
+}
+
+long long file_length(int fd) {
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) return neg_errno();
+  return static_cast<long long>(st.st_size);
+}
+
+int file_truncate(int fd, long long length) {
+  if (length < 0) return -EINVAL;
+  for (;;) {
+    if (::ftruncate(fd, static_cast<off_t>(length)) == 0) return 0;
+    if (errno != EINTR) return neg_errno();
+  }
+}
+
+namespace {
+
+LockResult set_lock(int fd, short type, long long offset, long long length) {
+  struct flock fl {};
+  fl.l_type = type;
+  fl.l_whence = SEEK_SET;
+  fl.l_start = static_cast<off_t>(offset);
+  fl.l_len = static_cast<off_t>(length);
+  fl.l_pid = 0;  // required for open-file-description locks
+  for (;;) {
+    if (::fcntl(fd, F_OFD_SETLK, &fl) == 0) return {LockOutcome::granted, 0};
+    int e = errno;
+    if (e == EINTR) continue;
+    if (e == EAGAIN || e == EACCES) return {LockOutcome::busy, e};
+    if (e == EOPNOTSUPP || e == ENOSYS) return {LockOutcome::unsupported, e};
+    return {LockOutcome::failed, e};
+  }
+}
+
+}  // namespace
+
+LockResult file_lock(int fd, long long offset, long long length) {
+  return set_lock(fd, F_WRLCK, offset, length);
+}
+
+LockResult file_unlock(int fd, long long offset, long long length) {
+  return set_lock(fd, F_UNLCK, offset, length);
+}
+
+int file_read_all(const std::string& path, std::string& out) {
+  int fd = -1;
+  for (;;) {
+    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd >= 0) break;
+    if (errno != EINTR) return neg_errno();
+  }
+  out.clear();
+  std::vector<char> buf(65536);
+  for (;;) {
+    ssize_t n = ::read(fd, buf.data(), buf.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      int e = neg_errno();
+      ::close(fd);
+      return e;
+    }
+    if (n == 0) break;
+    out.append(buf.data(), static_cast<std::size_t>(n));
+  }
+  ::close(fd);
+  return 0;
+}
+
+}  // namespace dbkit::platform

@@ -1,0 +1,212 @@
+// Opening and closing tables: reading and checking the header and the field
+// descriptors, the record buffer block, the header stamp at close and the
+// close of every table at the end of the program.
+#include <cstring>
+#include <new>
+#include <vector>
+
+#include "dbkit/platform/file_io.h"
+#include "dbkit/platform/platform.h"
+#include "dbkit/table/d4.h"
+#include "dbkit/table/d4_internal.h"
+#include "dbkit/table/index_seams.h"
+#include "dbkit/table/u4.h"
+#include "dbkit/window/error.h"
+
+namespace fio = dbkit::platform;
+
+namespace {
+
+constexpr int kDescriptorSize = 32;
+constexpr unsigned char kTerminator = 0x0D;
+constexpr long kMaxRecordLength = 32767;
+
+// Takes the slot out of the chain of open tables and frees it; the newest
+// open table becomes current.
+void free_slot(std::int16_t h) {
+  D4State& s = d4state();
+  if (s.newest == h) s.newest = h4next(s.tables, h);
+  h4free(s.tables, h);
+  s.current = s.newest;
+}
+
+void free_buffers(D4Table* t) {
+  delete[] t->previous;
+  delete[] t->fields;
+  t->previous = nullptr;
+  t->buffer = nullptr;
+  t->fields = nullptr;
+  t->field_count = 0;
+}
+
+std::int16_t open_table(const char* name, bool shared) {
+  D4State& s = d4state();
+  if (!s.started) d4start();
+  char completed[kU4NameBuffer];
+  u4default_ext(completed, name ? name : "", ".DBF");
+
+  std::int16_t h = d4find_open(completed);
+  if (h >= 0) {
+    s.current = h;
+  } else {
+    h = h4get_before(s.tables, s.newest);
+    if (h < 0) return -1;
+    s.newest = h;
+    D4Table* t = h4record<D4Table>(s.tables, h);
+    t->self = h;
+    t->file = -1;
+    t->memo_file = -1;
+    t->newest_index = -1;
+    t->selected_index = -1;
+    std::strncpy(t->name, completed, kU4NameMax);
+    t->name[kU4NameMax] = '\0';
+
+    int fd = u4file_open(completed, shared ? 0 : 4);
+    if (fd < 0) {
+      free_slot(h);
+      return -1;
+    }
+    t->file = fd;
+
+    auto not_a_database = [&]() {
+      u4file_close(fd);
+      free_slot(h);
+      w4report_error(200, completed, static_cast<const char*>(nullptr));
+      return static_cast<std::int16_t>(-1);
+    };
+    long long got = fio::file_read_at(fd, std::span<unsigned char>(t->header, 10), 0);
+    if (got != 10) return not_a_database();
+    std::int16_t header_length =
+        static_cast<std::int16_t>(t->header[8] | (t->header[9] << 8));
+    if (header_length < 0) return not_a_database();
+    std::vector<unsigned char> header(static_cast<std::size_t>(header_length));
+    got = fio::file_read_at(fd, header, 0);
+    if (got != header_length) return not_a_database();
+    t->header_length = header_length;
+
+    // Whole descriptors from offset 32 up to the terminator or the end of
+    // the header.
+    std::vector<F4Field> fields;
+    long record_length = 1;
+    for (std::size_t at = kDescriptorSize;
+         at + kDescriptorSize <= header.size() && header[at] != kTerminator;
+         at += kDescriptorSize) {
+      const unsigned char* d = header.data() + at;
+      F4Field f{};
+      std::memcpy(f.name, d, 11);
+      if (std::memchr(f.name, 0, 11) == nullptr) f.name[10] = '\0';
+      f.type = static_cast<char>(d[11]);
+      if (f.type == 'C') {
+        f.width = d[16] | (d[17] << 8);
+        f.decimals = 0;
+      } else {
+        f.width = d[16];
+        f.decimals = d[17];
+      }
+      f.offset = static_cast<std::int32_t>(record_length);
+      record_length += f.width;
+      fields.push_back(f);
+      if (record_length > kMaxRecordLength) break;
+    }
+    if (record_length > kMaxRecordLength) {
+      u4file_close(fd);
+      free_slot(h);
+      w4report_error(260, static_cast<const char*>(nullptr));
+      return -1;
+    }
+
+    t->record_length = static_cast<std::int32_t>(record_length);
+    t->field_count = static_cast<std::int16_t>(fields.size());
+    t->fields = new (std::nothrow) F4Field[fields.empty() ? 1 : fields.size()];
+    std::size_t block = 2 * static_cast<std::size_t>(record_length) + 1;
+    t->previous = new (std::nothrow) unsigned char[block];
+    if (t->fields == nullptr || t->previous == nullptr) {
+      free_buffers(t);
+      u4file_close(fd);
+      free_slot(h);
+      w4report_error(900, static_cast<const char*>(nullptr));
+      return -1;
+    }
+    if (!fields.empty())
+      std::memcpy(t->fields, fields.data(), fields.size() * sizeof(F4Field));
+    std::memset(t->previous, ' ', block - 1);
+    t->previous[block - 1] = '\0';
+    t->buffer = t->previous + record_length;
+
+    t->lock_state = kD4NoFileLock;
+    t->locked_record = 0;
+    t->record_number = 1;
+    t->at_end = 1;
+    t->at_start = 0;
+    t->changed = 0;
+    t->record_count = -1;
+    s.current = h;
+  }
+
+  if (!shared) {
+    if (d4hold(-1, 1) < 0) return -1;
+  }
+  return h;
+}
+
+}  // namespace
+
+std::int16_t d4open_table(const char* name) { return open_table(name, false); }
+std::int16_t d4open_shared(const char* name) { return open_table(name, true); }
+
+int d4close_current() {
+  D4State& s = d4state();
+  D4Table* t = d4table(s.current);
+  if (t == nullptr) {
+    w4report_error(240, static_cast<const char*>(nullptr));
+    return -1;
+  }
+  std::int16_t h = s.current;
+  bool failed = false;
+  if (d4changed(t) < 0) failed = true;
+  if (i4seam_close_all(h) < 0) failed = true;
+  t->newest_index = -1;
+  t->selected_index = -1;
+
+  std::int32_t count = -1;
+  if (d4hold_table(h, 0, u4lock_wait(-1)) < 0) {
+    failed = true;
+  } else {
+    count = d4count_of(h);
+    if (count < 0) failed = true;
+  }
+  if (count >= 0) {
+    // Date of today and the record count, whether or not anything changed.
+    dbkit::platform::LocalTime now = dbkit::platform::platform().now();
+    unsigned char stamp[7];
+    stamp[0] = static_cast<unsigned char>((now.year - 1900) & 0xFF);
+    stamp[1] = static_cast<unsigned char>(now.month);
+    stamp[2] = static_cast<unsigned char>(now.day);
+    std::uint32_t c = static_cast<std::uint32_t>(count);
+    for (int i = 0; i < 4; ++i) stamp[3 + i] = static_cast<unsigned char>(c >> (8 * i));
+    if (fio::file_write_at(t->file, stamp, 1) != 7) {
+      d4report(160, t);
+      failed = true;
+    }
+  }
+  if (d4release_table(h, -1) < 0) failed = true;
+
+  free_buffers(t);
+  int fd = t->file;
+  free_slot(h);
+  if (u4file_close(fd) < 0) failed = true;
+  return failed ? -1 : 0;
+}
+
+int d4close_every() {
+  D4State& s = d4state();
+  if (!s.started) return 0;
+  // Every table is closed even after one close failed, so that the others
+  // are stamped and their indexes written before the program ends.
+  bool failed = false;
+  while (s.newest >= 0) {
+    if (d4table(s.current) == nullptr) s.current = s.newest;
+    if (d4close_current() < 0) failed = true;
+  }
+  return failed ? -1 : 0;
+}

@@ -1,0 +1,147 @@
+// File services of the table storage: name completion, the open modes with
+// their error reports, and region locks with the once-a-second wait for a
+// lock another program holds.
+#include "dbkit/table/u4.h"
+
+#include <cstring>
+#include <map>
+#include <string>
+
+#include "dbkit/platform/file_io.h"
+#include "dbkit/platform/platform.h"
+#include "dbkit/window/error.h"
+#include "dbkit/window/numtext.h"
+
+namespace fio = dbkit::platform;
+
+namespace {
+
+int g_lock_wait = 1;
+
+// Names of the open handles, for the lock-wait notice.
+std::map<int, std::string>& open_names() {
+  static std::map<int, std::string> names;
+  return names;
+}
+
+void report(int number, const char* line) {
+  w4report_error(number, line, static_cast<const char*>(nullptr));
+}
+
+}  // namespace
+
+char* u4default_ext(char* dest, const char* name, const char* ext) {
+  std::size_t n = 0;
+  if (name != nullptr)
+    while (n < 64 && name[n] != '\0') ++n;
+  std::string s(name ? name : "", n);
+  while (!s.empty() && s.back() == ' ') s.pop_back();
+  std::string::size_type sep = s.find_last_of("/\\");
+  std::size_t last = sep == std::string::npos ? 0 : sep + 1;
+  for (std::size_t i = last; i < s.size(); ++i)
+    if (s[i] >= 'a' && s[i] <= 'z') s[i] = static_cast<char>(s[i] - 'a' + 'A');
+  if (s.find('.', last) == std::string::npos && ext != nullptr) {
+    if (ext[0] != '.') s.push_back('.');
+    std::size_t e = 0;
+    while (e < 8 && ext[e] != '\0') ++e;  // extensions are short
+    for (std::size_t i = 0; i < e; ++i) {
+      char c = ext[i];
+      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+      s.push_back(c);
+    }
+  }
+  if (s.size() > static_cast<std::size_t>(kU4NameBuffer - 1))
+    s.resize(kU4NameBuffer - 1);
+  std::memcpy(dest, s.data(), s.size());
+  dest[s.size()] = '\0';
+  return dest;
+}
+
+int u4file_open(const char* name, int mode) {
+  bool quiet = mode >= 8;
+  int base = mode & 7;
+  int error_number = (base == 0 || base == 4) ? 120 : 100;
+  std::string path(name ? name : "");
+  auto fail = [&]() {
+    if (!quiet) report(error_number, path.c_str());
+    return -1;
+  };
+  // A name the tables could not keep whole is never opened cut.
+  if (path.empty() || path.size() > static_cast<std::size_t>(kU4NameMax))
+    return fail();
+  std::string real = fio::file_resolve_case(path);
+  int fd = -1;
+  switch (base) {
+    case 0:
+    case 3:
+    case 4:
+      fd = fio::file_open(real, fio::OpenHow::existing);
+      break;
+    case 1:
+      // An existing file (in any case of its name) is never touched.
+      if (fio::file_exists(real)) return fail();
+      fd = fio::file_open(real, fio::OpenHow::create_new);
+      break;
+    case 2:
+      fd = fio::file_open(real, fio::OpenHow::replace);
+      break;
+    default:
+      return fail();
+  }
+  if (fd < 0) return fail();
+  open_names()[fd] = path;
+  return fd;
+}
+
+int u4file_close(int handle) {
+  open_names().erase(handle);
+  return fio::file_close(handle) == 0 ? 0 : -1;
+}
+
+const char* u4file_name(int handle) {
+  auto it = open_names().find(handle);
+  return it == open_names().end() ? "" : it->second.c_str();
+}
+
+int u4lock_region(int handle, std::int64_t offset, std::int64_t length,
+                  int wait) {
+  bool announced = false;
+  for (;;) {
+    fio::LockResult r = fio::file_lock(handle, offset, length);
+    switch (r.outcome) {
+      case fio::LockOutcome::granted:
+      case fio::LockOutcome::unsupported:
+        return 0;
+      case fio::LockOutcome::busy:
+        if (!wait) return -2;
+        if (!announced) {
+          dbkit::platform::platform().lock_wait_started(u4file_name(handle));
+          announced = true;
+        }
+        dbkit::platform::platform().sleep_seconds(1);
+        continue;
+      case fio::LockOutcome::failed: {
+        char number[11];
+        c4long_to_text(r.error, number, 10);
+        number[10] = '\0';
+        w4report_error(400, "errno", number, static_cast<const char*>(nullptr));
+        return -1;
+      }
+    }
+  }
+}
+
+int u4unlock_region(int handle, std::int64_t offset, std::int64_t length) {
+  fio::LockResult r = fio::file_unlock(handle, offset, length);
+  if (r.outcome == fio::LockOutcome::granted ||
+      r.outcome == fio::LockOutcome::unsupported)
+    return 0;
+  w4report_error(450, static_cast<const char*>(nullptr));
+  return -1;
+}
+
+int u4lock_wait(int on) {
+  int previous = g_lock_wait;
+  if (on >= 0) g_lock_wait = on ? 1 : 0;
+  return previous;
+}
