@@ -1,0 +1,208 @@
+// The terminal platform in a real pseudo-terminal: start-up refusals, raw
+// keys (Ctrl-C arrives as a key, a lone Esc is told apart), the screen drawn,
+// and the terminal's modes restored on the way out and after a hang-up.
+// Every wait is bounded; a child that overstays is killed.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <thread>
+
+#include "dbkit/platform/keys.h"
+#include "dbkit/platform/terminal.h"
+
+using namespace dbkit::platform;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Reads what is available on `fd` into `out` until `until` returns true or
+// the time is up; false on time-out or end.
+template <typename Pred>
+bool read_until(int fd, std::string& out, Pred until, int ms = 5000) {
+  const auto end = Clock::now() + std::chrono::milliseconds(ms);
+  while (!until(out)) {
+    int left = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                    end - Clock::now()).count());
+    if (left <= 0) return false;
+    pollfd p{fd, POLLIN, 0};
+    if (::poll(&p, 1, left) <= 0) continue;
+    char buf[4096];
+    ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n <= 0) return until(out);
+    out.append(buf, static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
+// Waits for the child; kills it after `ms`. Returns the wait status.
+int wait_child(pid_t pid, int ms = 5000) {
+  const auto end = Clock::now() + std::chrono::milliseconds(ms);
+  int status = 0;
+  for (;;) {
+    pid_t r = ::waitpid(pid, &status, WNOHANG);
+    if (r == pid) return status;
+    if (Clock::now() > end) {
+      ::kill(pid, SIGKILL);
+      ::waitpid(pid, &status, 0);
+      ADD_FAILURE() << "child did not end in time";
+      return status;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+}
+
+void send(int fd, const std::string& s) {
+  ASSERT_EQ(::write(fd, s.data(), s.size()), static_cast<ssize_t>(s.size()));
+}
+
+int keys_program() {
+  Platform& p = platform();
+  const std::uint8_t hello[] = {'H', 0x1E, 'E', 0x1E, 'L', 0x1E, 'L', 0x1E, 'O', 0x1E, 156, 0x1E};
+  p.write_cells(0, hello);
+  p.set_cursor(23, 0);
+  int a = p.read_key();
+  int b = p.read_key();
+  int c = p.read_key();
+  int d = p.read_key();
+  return (a == dbkit::keys::kUp) + (b == 3) * 2 + (c == 27) * 4 + (d == 'q') * 8;
+}
+
+int waiting_program() {
+  platform().read_key();
+  return 0;
+}
+
+pid_t start_in_pty(int& master, int cols, int rows, int (*program)()) {
+  winsize ws{};
+  ws.ws_col = static_cast<unsigned short>(cols);
+  ws.ws_row = static_cast<unsigned short>(rows);
+  pid_t pid = ::forkpty(&master, nullptr, nullptr, &ws);
+  if (pid == 0) {
+    int status = run_on_terminal(program);
+    ::_exit(status);
+  }
+  return pid;
+}
+
+bool has(const std::string& s, const std::string& what) { return s.find(what) != std::string::npos; }
+
+}  // namespace
+
+TEST(TerminalPty, RefusesWhenStandardInputIsNotATerminal) {
+  int err[2];
+  ASSERT_EQ(::pipe(err), 0);
+  pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    int null = ::open("/dev/null", O_RDONLY);
+    ::dup2(null, 0);
+    ::dup2(err[1], 2);
+    ::close(err[0]);
+    ::_exit(run_on_terminal(waiting_program));
+  }
+  ::close(err[1]);
+  std::string text;
+  read_until(err[0], text, [](const std::string& s) { return has(s, "\n"); });
+  ::close(err[0]);
+  int status = wait_child(pid);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  EXPECT_TRUE(has(text, "standard input is not a terminal\n")) << text;
+  EXPECT_EQ(text.find('\n'), text.size() - 1) << "one line";
+}
+
+TEST(TerminalPty, RefusesASmallTerminalTouchingNothing) {
+  int master = -1;
+  pid_t pid = start_in_pty(master, 79, 30, waiting_program);
+  ASSERT_GE(pid, 0);
+  std::string text;
+  read_until(master, text, [](const std::string& s) { return has(s, "\n"); });
+  int status = wait_child(pid);
+  ::close(master);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  EXPECT_TRUE(has(text, "79 x 30; at least 80 x 25 is needed")) << text;
+  EXPECT_FALSE(has(text, "\x1b")) << "no escape sequence was sent";
+}
+
+TEST(TerminalPty, RawKeysScreenAndRestoredModes) {
+  int master = -1;
+  pid_t pid = start_in_pty(master, 80, 25, keys_program);
+  ASSERT_GE(pid, 0);
+  char* slave_name = ::ptsname(master);
+  ASSERT_NE(slave_name, nullptr);
+  int slave = ::open(slave_name, O_RDWR | O_NOCTTY);  // to look at its modes
+  ASSERT_GE(slave, 0);
+
+  std::string screen;
+  ASSERT_TRUE(read_until(master, screen, [](const std::string& s) { return has(s, "\x1b[24;1H"); }))
+      << screen;
+  EXPECT_TRUE(has(screen, "\x1b[2J")) << "cleared once at the start";
+  EXPECT_TRUE(has(screen, "HELLO\xc2\xa3")) << screen;
+  termios raw{};
+  ASSERT_EQ(::tcgetattr(slave, &raw), 0);
+  EXPECT_EQ(raw.c_lflag & (ICANON | ECHO | ISIG | IEXTEN), 0u);
+  EXPECT_EQ(raw.c_iflag & (IXON | ICRNL), 0u);
+
+  send(master, "\x1b[A");
+  send(master, "\x03");
+  send(master, "\x1b");
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  send(master, "q");
+  std::string rest;
+  read_until(master, rest, [](const std::string& s) { return has(s, "\x1b[?25h"); });
+  int status = wait_child(pid);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 15) << "Up, Ctrl-C, Esc and q all read as keys";
+
+  termios after{};
+  ASSERT_EQ(::tcgetattr(slave, &after), 0);
+  EXPECT_NE(after.c_lflag & ICANON, 0u);
+  EXPECT_NE(after.c_lflag & ECHO, 0u);
+  EXPECT_NE(after.c_lflag & ISIG, 0u);
+  EXPECT_NE(after.c_iflag & ICRNL, 0u);
+  EXPECT_FALSE(has(screen + rest, "\x1b[?1049h")) << "no alternate screen";
+  ::close(slave);
+  ::close(master);
+}
+
+TEST(TerminalPty, HangUpAndSigtermRestoreAndEnd) {
+  {
+    int master = -1;
+    pid_t pid = start_in_pty(master, 100, 40, waiting_program);
+    ASSERT_GE(pid, 0);
+    std::string screen;
+    ASSERT_TRUE(read_until(master, screen, [](const std::string& s) { return has(s, "\x1b[?25h"); }));
+    ::close(master);  // the terminal goes away
+    int status = wait_child(pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+  }
+  {
+    int master = -1;
+    pid_t pid = start_in_pty(master, 80, 25, waiting_program);
+    ASSERT_GE(pid, 0);
+    int slave = ::open(::ptsname(master), O_RDWR | O_NOCTTY);
+    std::string screen;
+    ASSERT_TRUE(read_until(master, screen, [](const std::string& s) { return has(s, "\x1b[?25h"); }));
+    ::kill(pid, SIGTERM);
+    int status = wait_child(pid);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM);
+    termios after{};
+    ASSERT_EQ(::tcgetattr(slave, &after), 0);
+    EXPECT_NE(after.c_lflag & ECHO, 0u);
+    EXPECT_NE(after.c_lflag & ICANON, 0u);
+    ::close(slave);
+    ::close(master);
+  }
+}
