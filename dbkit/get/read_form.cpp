@@ -215,6 +215,8 @@ int g4read_form() {
       case kTab:
       case kCtrlB:
       case kDown:
+        // All four end a form on its last field as Enter does.
+        key = kEnter;
         ed.p = 0;
         moving = true;
         target = g4next_field(cur);
