@@ -35,9 +35,12 @@ constexpr char kRestoreBytes[] = "\x1b[0m\x1b[0 q\x1b[?25h";
 // What the signal handlers and the exit hook need, kept where a handler may
 // reach it.
 struct SavedTerminal {
-  termios modes{};
+  termios modes{}, raw{};
   volatile sig_atomic_t active = 0;
-  struct sigaction old_term {}, old_hup {};
+  // Set when the program was stopped and continued: whoever ran the terminal
+  // meanwhile may have changed its modes and its screen.
+  volatile sig_atomic_t continued = 0;
+  struct sigaction old_term {}, old_hup {}, old_cont {};
 };
 SavedTerminal g_saved;
 
@@ -66,6 +69,12 @@ extern "C" void on_fatal_signal(int sig) {
   if (sig == SIGHUP) ::_exit(1);  // the terminal is gone: status 1
   ::signal(sig, SIG_DFL);
   ::raise(sig);
+}
+
+extern "C" void on_continue(int) {
+  if (!g_saved.active) return;
+  ::tcsetattr(STDIN_FILENO, TCSADRAIN, &g_saved.raw);
+  g_saved.continued = 1;
 }
 
 extern "C" void restore_at_exit() { restore_modes(); }
@@ -104,6 +113,7 @@ TerminalPlatform::TerminalPlatform() {
     raw.c_cc[VTIME] = 0;
     // Output processing stays on: the presenter sends no bare line feeds, and
     // messages on standard error keep their line ends.
+    g_saved.raw = raw;
     g_saved.active = 1;
     ::tcsetattr(STDIN_FILENO, TCSADRAIN, &raw);
   }
@@ -112,6 +122,11 @@ TerminalPlatform::TerminalPlatform() {
   sigemptyset(&sa.sa_mask);
   ::sigaction(SIGTERM, &sa, &g_saved.old_term);
   ::sigaction(SIGHUP, &sa, &g_saved.old_hup);
+  struct sigaction cont {};
+  cont.sa_handler = on_continue;
+  sigemptyset(&cont.sa_mask);
+  cont.sa_flags = SA_RESTART;
+  ::sigaction(SIGCONT, &cont, &g_saved.old_cont);
   // Clear once, in attribute 7, so the terminal and display memory agree.
   send("\x1b[0;37;40m\x1b[2J\x1b[H\x1b[0m");
   presenter_.assume_cleared();
@@ -124,6 +139,7 @@ void TerminalPlatform::restore() {
     restore_modes();
     ::sigaction(SIGTERM, &g_saved.old_term, nullptr);
     ::sigaction(SIGHUP, &g_saved.old_hup, nullptr);
+    ::sigaction(SIGCONT, &g_saved.old_cont, nullptr);
   }
 }
 
@@ -137,6 +153,12 @@ Presenter::CursorState TerminalPlatform::cursor_state() const {
 }
 
 void TerminalPlatform::present() {
+  if (g_saved.continued) {
+    // Back from a stop: clear and draw everything again.
+    g_saved.continued = 0;
+    send("\x1b[0;37;40m\x1b[2J\x1b[0m");
+    presenter_.assume_cleared();
+  }
   std::string out = presenter_.update(cells(), cursor_state());
   if (bell_pending_) {
     out.push_back('\a');
@@ -170,6 +192,7 @@ bool TerminalPlatform::wait_input(int ms) {
     if (r > 0) return true;  // data, or a hang-up that the read will see
     if (r == 0) return false;
     if (errno != EINTR) return true;  // let the read report the failure
+    if (g_saved.continued) present();
   }
 }
 
