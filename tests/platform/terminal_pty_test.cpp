@@ -12,9 +12,12 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstring>
 #include <cstdint>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "dbkit/platform/keys.h"
 #include "dbkit/platform/terminal.h"
@@ -82,6 +85,28 @@ int waiting_program() {
   return 0;
 }
 
+// Writes a counter on row 12 for 1.2 s without reading a key, rings the bell,
+// then waits for a key.
+int progress_program() {
+  Platform& p = platform();
+  p.set_cursor(23, 0);
+  const auto end = Clock::now() + std::chrono::milliseconds(1200);
+  unsigned n = 0;
+  while (Clock::now() < end) {
+    std::string text = "count " + std::to_string(++n);
+    std::vector<std::uint8_t> cells;
+    for (char c : text) {
+      cells.push_back(static_cast<std::uint8_t>(c));
+      cells.push_back(7);
+    }
+    p.write_cells(12 * 160, cells);
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+  }
+  p.write_device(1, "\a");
+  p.read_key();
+  return 0;
+}
+
 pid_t start_in_pty(int& master, int cols, int rows, int (*program)()) {
   winsize ws{};
   ws.ws_col = static_cast<unsigned short>(cols);
@@ -92,6 +117,24 @@ pid_t start_in_pty(int& master, int cols, int rows, int (*program)()) {
     ::_exit(status);
   }
   return pid;
+}
+
+// User plus system time of a running process, in clock ticks; -1 if unknown.
+long cpu_ticks(pid_t pid) {
+  std::FILE* f = std::fopen(("/proc/" + std::to_string(pid) + "/stat").c_str(), "r");
+  if (!f) return -1;
+  char buf[1024];
+  std::size_t n = std::fread(buf, 1, sizeof buf - 1, f);
+  std::fclose(f);
+  buf[n] = 0;
+  // Fields after the command name (which is in parentheses): state is 3rd,
+  // utime the 14th and stime the 15th.
+  const char* p = std::strrchr(buf, ')');
+  if (!p) return -1;
+  long utime = 0, stime = 0;
+  if (std::sscanf(p + 2, "%*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %ld %ld", &utime, &stime) != 2)
+    return -1;
+  return utime + stime;
 }
 
 bool has(const std::string& s, const std::string& what) { return s.find(what) != std::string::npos; }
@@ -205,4 +248,30 @@ TEST(TerminalPty, HangUpAndSigtermRestoreAndEnd) {
     ::close(slave);
     ::close(master);
   }
+}
+
+TEST(TerminalPty, LongWorkShowsProgressAndAKeyWaitDoesNotSpin) {
+  int master = -1;
+  pid_t pid = start_in_pty(master, 80, 25, progress_program);
+  ASSERT_GE(pid, 0);
+  std::string out;
+  ASSERT_TRUE(read_until(master, out, [](const std::string& s) { return has(s, "\a"); }, 8000));
+  // Repainted while the loop ran (every 200 ms or so), not only at the end.
+  std::size_t updates = 0;
+  for (std::size_t at = out.find("\x1b[13;"); at != std::string::npos; at = out.find("\x1b[13;", at + 1))
+    ++updates;
+  EXPECT_GE(updates, 2u) << out.size();
+  EXPECT_LE(updates, 20u) << "repaints are throttled";
+
+  // Now it waits for a key: a third of a second of waiting costs no CPU.
+  const long before = cpu_ticks(pid);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  const long after = cpu_ticks(pid);
+  ASSERT_GE(before, 0);
+  EXPECT_LE(after - before, 3) << "clock ticks used while waiting for a key";
+  send(master, "k");
+  int status = wait_child(pid);
+  ::close(master);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
 }
