@@ -1,0 +1,165 @@
+// Failures of compiling and evaluating: every error number the expression
+// module raises with its extra lines, and what a failure leaves behind.
+#include <string>
+#include <vector>
+
+#include "dbkit/window/window.h"
+#include "dbkit/window/window_record.h"
+#include "tests/table/expr_fixture.h"
+
+namespace {
+
+struct ErrorCase {
+  std::string text;
+  int number;
+  std::vector<std::string> extras;  // empty: the expression text alone
+};
+
+std::string nested(int depth) {
+  std::string s;
+  for (int i = 0; i < depth; ++i) s += "(";
+  s += "1";
+  for (int i = 0; i < depth; ++i) s += ")";
+  return s;
+}
+
+// 1+(1+(1+ ... )) keeps one more value waiting at each level.
+std::string right_leaning(int values) {
+  std::string s = "1";
+  for (int i = 1; i < values; ++i) s = "1+(" + s + ")";
+  return s;
+}
+
+std::vector<ErrorCase> cases() {
+  return {
+      {"da()", 570, {}},
+      {"NOSUCH(1)", 570, {}},
+      {"DATE( )", 580, {}},
+      {"1 +", 580, {}},
+      {"", 580, {}},
+      {"1 + )", 580, {}},
+      {"(1+2", 560, {}},
+      {"(1+2,3)", 560, {}},
+      {"STR(1, 2", 560, {}},
+      {"'abc", 590, {}},
+      {"1 + \"abc'", 590, {}},
+      {"1 ? 2", 575, {}},
+      {"STR(1 2)", 575, {}},
+      // The sign alone reads as 0; then a name stands where an operator is due.
+      {"-A", 575, {}},
+      // A ")" or "," left over after the whole expression.
+      {"1)", 575, {}},
+      {"1, 2", 575, {}},
+      {"STR()", 595, {"Expression", "STR()", "Function", "STR"}},
+      {"SUBSTR('A')", 595, {"Expression", "SUBSTR('A')", "Function", "SUBSTR"}},
+      {"DATE(1)", 595, {"Expression", "DATE(1)", "Function", "DATE"}},
+      {"IIF(.T., 1)", 595, {"Expression", "IIF(.T., 1)", "Function", "IIF"}},
+      {"1 + 'A'", 550, {"Expression:", "1 + 'A'", "", "Function:", "+"}},
+      // 5.AND. reads 5 and then .AND.
+      {"5.AND..T.", 550, {"Expression:", "5.AND..T.", "", "Function:", ".AND."}},
+      {"UPPER(1)", 550, {"Expression:", "UPPER(1)", "", "Function:", "UPPER"}},
+      {"IIF(1, 2, 3)", 550, {"Expression:", "IIF(1, 2, 3)", "", "Function:", "IIF"}},
+      {"'A' ^ 2", 550, {"Expression:", "'A' ^ 2", "", "Function:", "^"}},
+      {"STOD('20000101') + STOD('20000101')", 550,
+       {"Expression:", "STOD('20000101') + STOD('20000101')", "", "Function:", "+"}},
+      {"STOD('2000')", 515, {"2000"}},
+      {"STOD('20001301')", 515, {"20001301"}},
+      {"STOD('        ')", 515, {"        "}},
+      {"CTOD('02/30/91')", 515, {"02/30/91"}},
+      {"CTOD('')", 515, {""}},
+      {"NOSUCH->X", 500, {}},
+      // Limits: 64 entries of the operator stack, 18 values waiting, the
+      // room for compiled code.
+      {nested(65), 540, {}},
+      {right_leaning(19), 540, {}},
+      {"'" + std::string(1500, 'x') + "' + '" + std::string(1400, 'y') + "'", 540, {}},
+  };
+}
+
+}  // namespace
+
+TEST_F(ExprTest, EveryErrorWithItsLines) {
+  for (const ErrorCase& c : cases()) {
+    SCOPED_TRACE(c.text.substr(0, 60));
+    screen.set_errors_as_lines(true);
+    std::size_t before = errors().size();
+    char* code = reinterpret_cast<char*>(1);
+    if (c.number == 515) {
+      // Dates fail while evaluating.
+      EXPECT_EQ(e4evaluate(c.text.c_str()), nullptr);
+    } else {
+      EXPECT_EQ(e4make_code(c.text.c_str(), &code), -1);
+      EXPECT_EQ(code, nullptr);
+    }
+    ASSERT_EQ(errors().size(), before + 1);
+    EXPECT_EQ(errors().back(), report(c.number, c.extras.empty()
+                                                    ? std::vector<std::string>{c.text}
+                                                    : c.extras));
+  }
+}
+
+TEST_F(ExprTest, LimitsThemselvesAreAccepted) {
+  EXPECT_NE(e4evaluate(nested(64).c_str()), nullptr);
+  ASSERT_NE(e4evaluate(right_leaning(18).c_str()), nullptr);
+  EXPECT_DOUBLE_EQ(real(e4area()), 18.0);
+  EXPECT_TRUE(errors().empty());
+}
+
+TEST_F(ExprTest, FailureLeavesTheLastResult) {
+  ASSERT_NE(e4evaluate("'ABCDE'"), nullptr);
+  EXPECT_EQ(e4result_type(), 'C');
+  EXPECT_EQ(e4result_length(), 5);
+  EXPECT_EQ(e4evaluate("da()"), nullptr);
+  EXPECT_EQ(e4evaluate("STOD('x')"), nullptr);
+  EXPECT_EQ(with_code("STOD('x')", e4index_key), nullptr);
+  EXPECT_EQ(e4result_type(), 'C');
+  EXPECT_EQ(e4result_length(), 5);
+  EXPECT_EQ(errors().size(), 3u);
+}
+
+// The report on screen: the error window with the number, the description
+// and the lines, looked at while it waits for its key.
+namespace {
+class WatchedScreen : public dbkit::platform::VirtualPlatform {
+ public:
+  std::string shown;
+  int read_key() override {
+    shown = screen_text();
+    return VirtualPlatform::read_key();
+  }
+};
+}  // namespace
+
+TEST_F(ExprTest, WrongTypeReportOnTheScreen) {
+  WatchedScreen watched;
+  dbkit::platform::Platform* before = dbkit::platform::set_platform(&watched);
+  w4reset_system();
+  ASSERT_EQ(w4reserve(5, 0, 0), 0);
+  watched.push_key(13);
+  char* code = nullptr;
+  EXPECT_EQ(e4make_code("1 + 'A'", &code), -1);
+  EXPECT_EQ(watched.keys_left(), 0u);
+  EXPECT_EQ(w4last_error(), 550);
+  std::vector<std::string> rows;
+  std::size_t at = 0;
+  while (at < watched.shown.size()) {
+    std::size_t nl = watched.shown.find('\n', at);
+    rows.push_back(watched.shown.substr(at, nl - at));
+    at = nl + 1;
+  }
+  ASSERT_EQ(rows.size(), 25u);
+  auto cell_text = [&](int row) {
+    std::string r = rows[static_cast<std::size_t>(row)].substr(10);
+    return r.substr(0, r.find_last_not_of(' ') + 1);
+  };
+  EXPECT_EQ(cell_text(1).substr(0, 13), "Error Number:");
+  EXPECT_NE(cell_text(1).find("550"), std::string::npos);
+  EXPECT_EQ(cell_text(3), "Parameter or Operator has the Wrong Type");
+  EXPECT_EQ(cell_text(4), "Expression:");
+  EXPECT_EQ(cell_text(5), "1 + 'A'");
+  EXPECT_EQ(cell_text(6), "");
+  EXPECT_EQ(cell_text(7), "Function:");
+  EXPECT_EQ(cell_text(8), "+");
+  dbkit::platform::set_platform(before);
+  w4reset_system();
+}
