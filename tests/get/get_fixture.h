@@ -38,6 +38,7 @@ class GetTest : public ::testing::Test {
     g4insert_mode(0);
     g4set_beep(0);
     win = w4new(kTop, kLeft, kTop + 10, kLeft + 59);
+    w4show(win);  // blanks in the window's colour
   }
   void TearDown() override {
     g4insert_mode(0);
