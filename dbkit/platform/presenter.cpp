@@ -10,6 +10,8 @@ namespace dbkit::platform {
 namespace {
 
 constexpr int kCells = kScreenRows * kScreenCols;
+// Gaps of unchanged cells up to this many are sent again rather than jumped.
+constexpr int kShortGap = 3;
 
 // PC colour bits are blue 1, green 2, red 4; the terminal's are red 1,
 // green 2, blue 4.
@@ -90,6 +92,18 @@ std::string Presenter::update(const std::array<std::uint8_t, kScreenBytes>& cell
       std::uint8_t ch, attr;
       effective(&cells[i * 2], ch, attr);
       if (known_[i] && shown_[i * 2] == ch && shown_[i * 2 + 1] == attr) continue;
+      if (at_row == r && at_col >= 0 && at_col < c && c - at_col <= kShortGap) {
+        // A short run of unchanged cells in the writing attribute costs less
+        // sent again than a cursor move.
+        bool same_attr = true;
+        for (int g = at_col; g < c; ++g)
+          same_attr = same_attr && shown_[static_cast<std::size_t>(r * kScreenCols + g) * 2 + 1] == attr_now;
+        if (same_attr) {
+          for (int g = at_col; g < c; ++g)
+            append_utf8(out, cp437_to_unicode(shown_[static_cast<std::size_t>(r * kScreenCols + g) * 2]));
+          at_col = c;
+        }
+      }
       if (at_row != r || at_col != c) move_to(out, r, c);
       if (attr != attr_now) {
         out += sgr(attr);

@@ -150,3 +150,18 @@ TEST(Presenter, FirstUpdateWithoutAClearDrawsEveryCell) {
   p.invalidate();
   EXPECT_EQ(p.update(c, cursor_at(0, 0)), out);
 }
+
+TEST(Presenter, ShortGapsAreFilledLongGapsAreJumped) {
+  Presenter p;
+  p.assume_cleared();
+  Cells c = blank_screen();
+  p.update(c, cursor_at(0, 0));
+  put(c, 4, 0, 'a', 7);
+  put(c, 4, 3, 'b', 7);   // gap of 2 unchanged blanks in the same attribute
+  put(c, 4, 20, 'c', 7);  // long gap: a move
+  put(c, 4, 22, 'd', 0x1E);  // the blank before it is written in attribute 7
+  put(c, 4, 24, 'e', 0x1E);  // gap cell has attribute 7, not 0x1E: a move
+  EXPECT_EQ(p.update(c, cursor_at(0, 0)),
+            "\x1b[5;1H\x1b[0;37;40ma  b\x1b[5;21Hc \x1b[0;93;44md\x1b[5;25He"
+            "\x1b[0m\x1b[1;1H");
+}
