@@ -1,0 +1,191 @@
+// The index record table and the shared pool of block buffers: each index
+// keeps the buffers of its block path (root to current leaf) and a cache of
+// buffers it has left; when the pool has no free buffer, the oldest cached
+// buffer of an index is taken back, the indexes taking turns round-robin.
+#include <cstring>
+
+#include "dbkit/table/index_internal.h"
+
+namespace dbkit::ndx {
+namespace {
+
+H4Table g_indexes;
+H4Table g_blocks;
+int g_blocks_used = 0;
+// The index that gave a buffer last (-1 none).
+std::int16_t g_turn = -1;
+
+void cache_unlink(IndexRecord& x, std::int16_t b) {
+  if (x.cache_first == b) x.cache_first = h4next(g_blocks, b);
+  if (x.cache_last == b) x.cache_last = h4prev(g_blocks, b);
+  h4unlink(g_blocks, b);
+  --x.cache_count;
+}
+
+// Takes the oldest cached buffer of index j (its block written first when
+// changed); -1 when that write fails.
+std::int16_t take_back(std::int16_t j) {
+  IndexRecord* x = index_rec(j);
+  const std::int16_t b = x->cache_first;
+  BlockBuffer* buf = block_rec(b);
+  const int written = write_block(*x, *buf);
+  cache_unlink(*x, b);
+  if (written < 0) {
+    // The block could not be written: drop it rather than reuse stale bytes
+    // under another number.
+    h4free(g_blocks, b);
+    --g_blocks_used;
+    return -1;
+  }
+  std::memset(buf, 0, sizeof *buf);
+  return b;
+}
+
+}  // namespace
+
+H4Table& index_table() { return g_indexes; }
+H4Table& block_table() { return g_blocks; }
+
+int start_tables() {
+  if (!h4created(g_indexes) &&
+      h4create(g_indexes, kIndexSlots, sizeof(IndexRecord), kIndexGrowth) < 0)
+    return -1;
+  if (!h4created(g_blocks)) {
+    if (h4create(g_blocks, kBlockSlots, sizeof(BlockBuffer), kBlockGrowth) < 0)
+      return -1;
+    g_blocks_used = 0;
+  }
+  g_turn = -1;
+  return 0;
+}
+
+IndexRecord* index_rec(std::int16_t i) {
+  if (!h4created(g_indexes)) return nullptr;
+  return h4record<IndexRecord>(g_indexes, i);
+}
+
+BlockBuffer* block_rec(std::int16_t b) {
+  if (!h4created(g_blocks)) return nullptr;
+  return h4record<BlockBuffer>(g_blocks, b);
+}
+
+void forget_turn(std::int16_t i) {
+  if (g_turn == i) g_turn = -1;
+}
+
+std::int16_t take_buffer(std::int16_t) {
+  if (!h4created(g_blocks) && start_tables() < 0) return -1;
+  if (g_blocks_used >= h4count(g_blocks)) {
+    // No free buffer: the index whose turn it is gives while it caches at
+    // least its threshold, otherwise the turn passes to the next index
+    // holding any cached buffer.
+    const int n = h4count(g_indexes);
+    IndexRecord* cur = g_turn >= 0 ? index_rec(g_turn) : nullptr;
+    if (cur && cur->cache_count > 0 && cur->cache_count >= cur->cache_threshold)
+      return take_back(g_turn);
+    for (int k = 1; k <= n; ++k) {
+      const int j = g_turn >= 0 ? (g_turn + k) % n : k - 1;
+      IndexRecord* x = index_rec(std::int16_t(j));
+      if (x && x->cache_count > 0) {
+        g_turn = std::int16_t(j);
+        return take_back(std::int16_t(j));
+      }
+    }
+    // Nobody caches anything: the table grows.
+  }
+  const std::int16_t b = h4get(g_blocks, -1);
+  if (b < 0) return -1;
+  ++g_blocks_used;
+  std::memset(block_rec(b), 0, sizeof(BlockBuffer));
+  return b;
+}
+
+void cache_buffer(std::int16_t i, std::int16_t b) {
+  IndexRecord* x = index_rec(i);
+  h4unlink(g_blocks, b);
+  if (x->cache_last < 0) {
+    x->cache_first = x->cache_last = b;
+  } else {
+    h4link_after(g_blocks, b, x->cache_last);
+    x->cache_last = b;
+  }
+  ++x->cache_count;
+}
+
+std::int16_t load_block(std::int16_t i, std::uint32_t n) {
+  IndexRecord* x = index_rec(i);
+  for (std::int16_t b = x->cache_first; b >= 0; b = h4next(g_blocks, b)) {
+    if (block_rec(b)->block_no == n) {
+      cache_unlink(*x, b);
+      return b;
+    }
+  }
+  const std::int16_t b = take_buffer(i);
+  if (b < 0) return -1;
+  BlockBuffer* buf = block_rec(b);
+  if (read_block(*index_rec(i), *buf, n) < 0) {
+    h4free(g_blocks, b);
+    --g_blocks_used;
+    return -1;
+  }
+  return b;
+}
+
+void path_append(std::int16_t i, std::int16_t b) {
+  IndexRecord* x = index_rec(i);
+  if (x->path >= 0) h4link_after(g_blocks, b, x->path);
+  x->path = b;
+}
+
+int path_handles(std::int16_t i, std::int16_t* out) {
+  IndexRecord* x = index_rec(i);
+  if (x->path < 0) return 0;
+  int d = 0;
+  for (std::int16_t b = h4first(g_blocks, x->path); b >= 0 && d < kMaxDepth + 1;
+       b = h4next(g_blocks, b))
+    out[d++] = b;
+  return d;
+}
+
+void path_cut(std::int16_t i, int depth) {
+  IndexRecord* x = index_rec(i);
+  std::int16_t h[kMaxDepth + 1];
+  const int d = path_handles(i, h);
+  if (depth >= d) return;
+  for (int k = depth; k < d; ++k) cache_buffer(i, h[k]);
+  x->path = depth > 0 ? h[depth - 1] : -1;
+  if (x->path < 0) x->positioned = 0;
+}
+
+void path_to_cache(std::int16_t i) {
+  path_cut(i, 0);
+  index_rec(i)->positioned = 0;
+}
+
+int flush_buffers(std::int16_t i) {
+  IndexRecord* x = index_rec(i);
+  int rc = 0;
+  std::int16_t h[kMaxDepth + 1];
+  const int d = path_handles(i, h);
+  for (int k = 0; k < d; ++k)
+    if (write_block(*x, *block_rec(h[k])) < 0) rc = -1;
+  for (std::int16_t b = x->cache_first; b >= 0; b = h4next(g_blocks, b))
+    if (write_block(*x, *block_rec(b)) < 0) rc = -1;
+  return rc;
+}
+
+int drop_buffers(std::int16_t i) {
+  IndexRecord* x = index_rec(i);
+  const int rc = flush_buffers(i);
+  path_to_cache(i);
+  while (x->cache_first >= 0) {
+    const std::int16_t b = x->cache_first;
+    cache_unlink(*x, b);
+    h4free(g_blocks, b);
+    --g_blocks_used;
+  }
+  x->cache_count = 0;
+  return rc;
+}
+
+}  // namespace dbkit::ndx

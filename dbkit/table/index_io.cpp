@@ -1,0 +1,89 @@
+// Reading and writing index files: the 280-byte header and the 512-byte
+// blocks, with the error reports for short reads and writes.
+#include <cstring>
+#include <span>
+
+#include "dbkit/platform/file_io.h"
+#include "dbkit/table/index_internal.h"
+#include "dbkit/window/error.h"
+
+namespace dbkit::ndx {
+namespace {
+
+namespace fio = dbkit::platform;
+
+long g_block_reads = 0;
+// How often a header read that fails outright is tried again before it
+// counts as a short read.
+constexpr int kHeaderReadTries = 3;
+
+}  // namespace
+
+long long io_read(int file, void* out, long long n, long long offset) {
+  return fio::file_read_at(
+      file, std::span<unsigned char>(static_cast<unsigned char*>(out), std::size_t(n)),
+      offset);
+}
+
+long long io_write(int file, const void* in, long long n, long long offset) {
+  return fio::file_write_at(
+      file,
+      std::span<const unsigned char>(static_cast<const unsigned char*>(in), std::size_t(n)),
+      offset);
+}
+
+int io_truncate(int file, long long length) { return fio::file_truncate(file, length); }
+
+void count_block_read() { ++g_block_reads; }
+
+int read_header(IndexRecord& x) {
+  std::uint8_t bytes[kHeaderCopySize];
+  long long got = -1;
+  for (int t = 0; t < kHeaderReadTries && got < 0; ++t)
+    got = io_read(x.file, bytes, kHeaderCopySize, 0);
+  if (got != kHeaderCopySize) {
+    w4report_error(140, x.name, kEnd);
+    return -1;
+  }
+  std::memcpy(x.header, bytes, kHeaderCopySize);
+  return 0;
+}
+
+int write_header(IndexRecord& x) {
+  std::uint8_t block[kBlockSize] = {};
+  std::memcpy(block, x.header, kHeaderCopySize);
+  if (io_write(x.file, block, kBlockSize, 0) != kBlockSize) {
+    w4report_error(160, x.name, kEnd);
+    return -1;
+  }
+  return 0;
+}
+
+int read_block(IndexRecord& x, BlockBuffer& b, std::uint32_t n) {
+  count_block_read();
+  const long long got =
+      io_read(x.file, b.data, kBlockSize, static_cast<long long>(n) * kBlockSize);
+  if (got != kBlockSize) {
+    w4report_error(140, x.name, kEnd);
+    return -1;
+  }
+  b.block_no = n;
+  b.changed = 0;
+  b.pos = 0;
+  return 0;
+}
+
+int write_block(IndexRecord& x, BlockBuffer& b) {
+  if (!b.changed) return 0;
+  if (io_write(x.file, b.data, kBlockSize,
+               static_cast<long long>(b.block_no) * kBlockSize) != kBlockSize) {
+    w4report_error(160, x.name, kEnd);
+    return -1;
+  }
+  b.changed = 0;
+  return 0;
+}
+
+}  // namespace dbkit::ndx
+
+long i4block_reads() { return dbkit::ndx::g_block_reads; }

@@ -1,0 +1,241 @@
+// Opening and closing index files on their tables, the selection of a
+// table's ordering index, the header lock with its change counter, and
+// writing back an index's changed blocks and header.
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
+
+#include "dbkit/table/d4.h"
+#include "dbkit/table/d4_internal.h"
+#include "dbkit/table/expr.h"
+#include "dbkit/table/index.h"
+#include "dbkit/table/index_internal.h"
+#include "dbkit/table/u4.h"
+#include "dbkit/window/error.h"
+
+using namespace dbkit::ndx;
+
+namespace {
+
+D4Table* current_table() {
+  D4State& s = d4state();
+  return s.current >= 0 ? d4table(s.current) : nullptr;
+}
+
+void store_name(char* dest, const char* completed) {
+  const std::size_t n = std::min(std::strlen(completed), std::size_t(kU4NameMax));
+  std::memcpy(dest, completed, n);
+  dest[n] = '\0';
+  for (char* p = dest; *p; ++p) *p = char(std::toupper(static_cast<unsigned char>(*p)));
+}
+
+bool same_name(const char* stored, const char* completed) {
+  char probe[kU4NameMax + 1];
+  store_name(probe, completed);
+  return std::strcmp(stored, probe) == 0;
+}
+
+// Frees a slot that never made it into a table's list.
+void free_slot(std::int16_t i) {
+  IndexRecord* x = index_rec(i);
+  if (x && x->code) std::free(x->code);
+  h4free(index_table(), i);
+}
+
+// The type of the key evaluated on a blank record of the current table, in
+// the normal form; the record buffer is put back afterwards. 0 on failure.
+char blank_record_type(D4Table* t, const char* code, int* length) {
+  std::memcpy(t->previous, t->buffer, std::size_t(t->record_length));
+  d4blank_record(t);
+  const char* r = e4result_of(code);
+  std::memcpy(t->buffer, t->previous, std::size_t(t->record_length));
+  if (!r) return 0;
+  *length = e4result_length();
+  return char(e4result_type());
+}
+
+}  // namespace
+
+std::int16_t i4lookup(const char* name) {
+  if (!name || !h4created(index_table())) return -1;
+  char completed[kU4NameBuffer];
+  u4default_ext(completed, name, ".NDX");
+  const int n = h4count(index_table());
+  for (int i = 0; i < n; ++i) {
+    IndexRecord* x = index_rec(std::int16_t(i));
+    if (x && x->name[0] && same_name(x->name, completed)) return std::int16_t(i);
+  }
+  return -1;
+}
+
+std::int16_t i4open_file(const char* name) {
+  if (!d4state().started && d4start() < 0) return -1;
+  if (start_tables() < 0 && !h4created(index_table())) return -1;
+  D4Table* t = current_table();
+  if (!t) {
+    w4report_error(240, kEnd);
+    return -1;
+  }
+  char completed[kU4NameBuffer];
+  u4default_ext(completed, name ? name : "", ".NDX");
+  const std::int16_t open = i4lookup(completed);
+  if (open >= 0) return open;
+
+  const std::int16_t i = h4get(index_table(), -1);
+  if (i < 0) return -1;
+  IndexRecord* x = index_rec(i);
+  store_name(x->name, completed);
+  x->table = t->self;
+  x->path = x->cache_first = x->cache_last = -1;
+  x->file = u4file_open(completed, 0);
+  if (x->file < 0) {
+    free_slot(i);
+    return -1;
+  }
+  auto fail = [&](int error) {
+    if (error) w4report_error(error, x->name, kEnd);
+    u4file_close(x->file);
+    free_slot(i);
+    return std::int16_t(-1);
+  };
+  if (read_header(*x) < 0) return fail(0);
+  if (const int bad = check_header(x->header)) return fail(bad == 320 ? 320 : 360);
+
+  char expression[kExprRoom];
+  const std::string_view text = x->hdr().expression();
+  std::memcpy(expression, text.data(), text.size());
+  expression[text.size()] = '\0';
+  if (e4make_code(expression, &x->code) < 0) {
+    x->code = nullptr;
+    return fail(0);
+  }
+  int length = 0;
+  const char type = blank_record_type(t, x->code, &length);
+  if (type == 0) return fail(0);
+  if (type == 'L') return fail(350);
+  const bool numeric_flag = x->hdr().numeric() != 0;
+  if (type == 'C' && (numeric_flag || length != x->key_length())) return fail(360);
+  // Number and date keys are stored as 8-byte reals whatever the flag says,
+  // so their key length must be 8.
+  if ((type == 'N' || type == 'D') && x->key_length() != 8) return fail(360);
+  if (type != 'C' && type != 'N' && type != 'D') return fail(360);
+
+  x->cache_threshold = kCacheThreshold;
+  x->key_type = type;
+  x->header_locked = 0;
+  x->positioned = 0;
+  x->remembered_counter = x->hdr().change_counter();
+  if (t->newest_index >= 0) h4link_before(index_table(), i, t->newest_index);
+  t->newest_index = i;
+  t->selected_index = i;
+  return i;
+}
+
+std::int16_t i4current(std::int16_t index) {
+  D4Table* t = current_table();
+  if (!t) return -1;
+  const std::int16_t previous = t->selected_index;
+  if (previous >= 0) {
+    i4write_back(previous);
+    t->selected_index = -1;
+  }
+  IndexRecord* x = index >= 0 ? index_rec(index) : nullptr;
+  if (x && x->table == t->self) t->selected_index = index;
+  return previous;
+}
+
+std::int16_t i4seek_index() {
+  D4Table* t = current_table();
+  if (!t) return -1;
+  if (t->selected_index >= 0) return t->selected_index;
+  return t->newest_index;
+}
+
+char i4type_of(std::int16_t index) {
+  IndexRecord* x = index_rec(index);
+  return x ? x->key_type : 0;
+}
+
+const char* i4name_of(std::int16_t index) {
+  IndexRecord* x = index_rec(index);
+  return x ? x->name : nullptr;
+}
+
+int i4hold(std::int16_t index, int wait) {
+  IndexRecord* x = index_rec(index);
+  if (!x) return -1;
+  if (x->header_locked) return 0;
+  const int r = u4lock_region(x->file, kU4LockBase, 1, wait);
+  if (r == -2) return -2;
+  if (r < 0) return -1;
+  const std::uint32_t before = x->remembered_counter;
+  if (read_header(*x) < 0) {
+    u4unlock_region(x->file, kU4LockBase, 1);
+    return -1;
+  }
+  x->header_locked = 1;
+  const std::uint32_t now = x->hdr().change_counter();
+  if (now != before) {
+    // Another program has changed the index: nothing cached is trusted.
+    x->remembered_counter = now;
+    drop_buffers(index);
+  }
+  return 0;
+}
+
+int i4write_back(std::int16_t index) {
+  if (index < 0) {
+    D4Table* t = current_table();
+    if (!t) return 0;
+    int rc = 0;
+    for (std::int16_t i = t->newest_index; i >= 0; i = h4next(index_table(), i))
+      if (i4write_back(i) < 0) rc = -1;
+    return rc;
+  }
+  IndexRecord* x = index_rec(index);
+  if (!x) return -1;
+  int rc = flush_buffers(index);
+  if (x->header_locked) {
+    if (x->hdr().change_counter() != x->remembered_counter) {
+      x->remembered_counter = x->hdr().change_counter();
+      if (write_header(*x) < 0) rc = -1;
+    }
+    if (u4unlock_region(x->file, kU4LockBase, 1) < 0) {
+      w4report_error(450, x->name, kEnd);
+      rc = -1;
+    }
+    x->header_locked = 0;
+  }
+  return rc;
+}
+
+int i4close_file(std::int16_t index) {
+  IndexRecord* x = index_rec(index);
+  if (!x) {
+    w4report_error(310, kEnd);
+    return -1;
+  }
+  forget_turn(index);
+  D4Table* t = d4table(x->table);
+  bool listed = false;
+  if (t)
+    for (std::int16_t i = t->newest_index; i >= 0; i = h4next(index_table(), i))
+      if (i == index) listed = true;
+  if (!listed) {
+    w4report_error(310, kEnd);
+    return -1;
+  }
+  int rc = drop_buffers(index);
+  if (i4write_back(index) < 0) rc = -1;
+  if (u4file_close(x->file) < 0) {
+    w4report_error(310, kEnd);
+    rc = -1;
+  }
+  std::free(x->code);
+  x->code = nullptr;
+  if (t->newest_index == index) t->newest_index = h4next(index_table(), index);
+  if (t->selected_index == index) t->selected_index = -1;
+  h4free(index_table(), index);
+  return rc;
+}
