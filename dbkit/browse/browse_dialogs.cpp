@@ -9,7 +9,9 @@
 #include "dbkit/get/get.h"
 #include "dbkit/menu/menu.h"
 #include "dbkit/table/d4.h"
+#include "dbkit/table/d4_internal.h"
 #include "dbkit/table/index.h"
+#include "dbkit/table/index_internal.h"
 #include "dbkit/table/u4.h"
 #include "dbkit/window/error.h"
 #include "dbkit/window/numtext.h"
@@ -49,21 +51,19 @@ std::int16_t choose_ordering(std::int16_t item) {
   return 0;
 }
 
-// The current table's indexes, first opened first. The index layer offers
-// no walk of a table's index list, so each index handle is offered to
-// i4current, which selects only the current table's own; handles are given
-// out in opening order while no index is closed, which is how the programs
-// use them (every index opened at start-up, kept until the end).
+// The current table's indexes, first opened first: the table's index list
+// runs from its newest index to its oldest.
 std::vector<std::int16_t> indexes_of_current_table() {
-  constexpr std::int16_t kHandlesTried = 256;
-  std::vector<std::int16_t> found;
-  const std::int16_t selected = i4current(-1);
-  for (std::int16_t h = 0; h < kHandlesTried; ++h) {
-    i4current(h);
-    if (i4current(-1) == h) found.push_back(h);
-  }
-  i4current(selected);
-  return found;
+  std::vector<std::int16_t> newest_first;
+  const D4Table* t = d4table(d4current(-1));
+  if (t == nullptr || t->newest_index < 0) return newest_first;
+  H4Table& list = dbkit::ndx::index_table();
+  const std::int16_t newest = t->newest_index;
+  const bool older_is_next = h4first(list, newest) == newest;
+  for (std::int16_t i = newest; i >= 0 && newest_first.size() < 1000;
+       i = older_is_next ? h4next(list, i) : h4prev(list, i))
+    newest_first.push_back(i);
+  return {newest_first.rbegin(), newest_first.rend()};
 }
 
 }  // namespace

@@ -44,7 +44,9 @@ void call_hook() {
 int edit_step(int flag) {
   Screen& s = screen();
   const bool modify = flag == 1;
-  if (modify && s.no_record) return 0;
+  // Without a shown record there is nothing to modify (and the buffer, blank
+  // after the re-read, must not be written over the table's record).
+  if (modify && (s.no_record || s.shown <= 0)) return 0;
   hide_open_box();
   if (modify) reread();
   w4current(s.data_window);
