@@ -1,0 +1,142 @@
+// A fixture that runs the whole ledger program in-process on the virtual
+// platform, in a temporary directory of its own: keys come from a script
+// through the menus' key reader, which also keeps, at every read, a copy of
+// the screen and the program's resource figures (windows and menu items in
+// use, the sizes of their tables, menu depth and the stack position).
+#pragma once
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "dbkit/menu/menu.h"
+#include "dbkit/platform/keys.h"
+#include "dbkit/platform/virtual.h"
+#include "dbkit/window/h4.h"
+#include "dbkit/window/window.h"
+#include "dbkit/window/window_record.h"
+#include "invledger/ledger.h"
+
+using Cells = std::array<std::uint8_t, dbkit::platform::kScreenBytes>;
+
+struct Figures {
+  int windows = 0;        // window records in use
+  int items = 0;          // menu-item records in use
+  int window_table = 0;   // records in the window table, free ones included
+  int item_table = 0;
+  int depth = 0;          // n4run calls running
+  std::uintptr_t stack = 0;
+  bool operator==(const Figures&) const = default;
+};
+
+inline int records_in_use(const H4Table& t) {
+  int n = 0;
+  if (!h4created(t)) return 0;
+  for (int h = 0; h < h4count(t); ++h)
+    if (h4in_use(t, static_cast<std::int16_t>(h))) ++n;
+  return n;
+}
+
+struct Shot {
+  Cells cells;
+  Figures figures;
+  unsigned char ch(int row, int col) const {
+    return cells[static_cast<std::size_t>((row * 80 + col) * 2)];
+  }
+  int attr(int row, int col) const {
+    return cells[static_cast<std::size_t>((row * 80 + col) * 2 + 1)];
+  }
+  std::string text(int row, int col, int n) const {
+    std::string s;
+    for (int c = col; c < col + n; ++c) s.push_back(static_cast<char>(ch(row, c)));
+    return s;
+  }
+};
+
+class ShellTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = std::filesystem::temp_directory_path() /
+           ("invledger_test_" + std::to_string(::getpid()) + "_" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::create_directories(dir_);
+    old_dir_ = std::filesystem::current_path();
+    std::filesystem::current_path(dir_);
+    w4reset_system();
+    previous_ = dbkit::platform::set_platform(&vp);
+    active_ = this;
+    n4set_key_reader(&ShellTest::scripted_key);
+    ledger_actions() = ledger_default_actions();
+  }
+  void TearDown() override {
+    ledger_actions() = ledger_default_actions();
+    n4set_key_reader(nullptr);
+    active_ = nullptr;
+    dbkit::platform::set_platform(previous_);
+    w4reset_system();
+    std::filesystem::current_path(old_dir_);
+    std::filesystem::remove_all(dir_);
+  }
+
+  // Runs the program with the keys; returns its status and whether it ended
+  // through the end of the process (rather than by returning).
+  struct Outcome {
+    int status;
+    bool exited;
+  };
+  Outcome run(const std::vector<int>& keys) {
+    script.assign(keys.begin(), keys.end());
+    shots.clear();
+    Outcome o{-1, false};
+    try {
+      o.status = invledger_main();
+    } catch (const dbkit::platform::ProcessExit& e) {
+      o = {e.status, true};
+    }
+    EXPECT_TRUE(script.empty()) << script.size() << " keys were not read";
+    return o;
+  }
+
+  static Figures figures() {
+    Figures f;
+    f.windows = records_in_use(w4window_table());
+    f.items = records_in_use(w4item_table());
+    f.window_table = h4count(w4window_table());
+    f.item_table = h4count(w4item_table());
+    f.depth = n4run_depth();
+    return f;
+  }
+
+  dbkit::platform::VirtualPlatform vp;
+  std::deque<int> script;
+  std::vector<Shot> shots;
+  bool keep_screens = true;
+
+ private:
+  static int scripted_key() {
+    ShellTest* t = active_;
+    volatile char marker = 0;
+    Shot s;
+    if (t->keep_screens) s.cells = t->vp.cells();
+    s.figures = figures();
+    s.figures.stack = reinterpret_cast<std::uintptr_t>(&marker);
+    t->shots.push_back(s);
+    if (t->script.empty()) {
+      ADD_FAILURE() << "the program read a key but the script had none left";
+      throw std::runtime_error("out of keys");
+    }
+    int k = t->script.front();
+    t->script.pop_front();
+    return k + marker;
+  }
+
+  static inline ShellTest* active_ = nullptr;
+  dbkit::platform::Platform* previous_ = nullptr;
+  std::filesystem::path dir_, old_dir_;
+};
