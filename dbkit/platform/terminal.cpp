@@ -1,5 +1,6 @@
 // The terminal platform: start-up checks, raw mode and its restoration on
-// every way out (return, exit, SIGTERM, SIGHUP, end of input), key reads that
+// every way out (return, exit, end of input, SIGTERM, SIGHUP and the other
+// signals that end a process), key reads that
 // block in poll and tell a lone Esc by a short timeout, throttled repaints
 // through the presenter, the bell, and run_on_terminal for main().
 #include "dbkit/platform/terminal.h"
@@ -40,9 +41,15 @@ struct SavedTerminal {
   // Set when the program was stopped and continued: whoever ran the terminal
   // meanwhile may have changed its modes and its screen.
   volatile sig_atomic_t continued = 0;
-  struct sigaction old_term {}, old_hup {}, old_cont {};
+  struct sigaction old_cont {};
 };
 SavedTerminal g_saved;
+
+// The signals that end the process: each restores the terminal first.
+constexpr int kEndingSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGABRT,
+                                  SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGPIPE};
+constexpr std::size_t kEndingCount = sizeof kEndingSignals / sizeof kEndingSignals[0];
+struct sigaction g_old_actions[kEndingCount];
 
 void write_raw(int fd, const char* data, std::size_t n) {
   while (n > 0) {
@@ -120,8 +127,11 @@ TerminalPlatform::TerminalPlatform() {
   struct sigaction sa {};
   sa.sa_handler = on_fatal_signal;
   sigemptyset(&sa.sa_mask);
-  ::sigaction(SIGTERM, &sa, &g_saved.old_term);
-  ::sigaction(SIGHUP, &sa, &g_saved.old_hup);
+  // A signal the caller chose to ignore stays ignored.
+  for (std::size_t i = 0; i < kEndingCount; ++i) {
+    ::sigaction(kEndingSignals[i], nullptr, &g_old_actions[i]);
+    if (g_old_actions[i].sa_handler != SIG_IGN) ::sigaction(kEndingSignals[i], &sa, nullptr);
+  }
   struct sigaction cont {};
   cont.sa_handler = on_continue;
   sigemptyset(&cont.sa_mask);
@@ -137,8 +147,8 @@ TerminalPlatform::~TerminalPlatform() { restore(); }
 void TerminalPlatform::restore() {
   if (g_saved.active) {
     restore_modes();
-    ::sigaction(SIGTERM, &g_saved.old_term, nullptr);
-    ::sigaction(SIGHUP, &g_saved.old_hup, nullptr);
+    for (std::size_t i = 0; i < kEndingCount; ++i)
+      ::sigaction(kEndingSignals[i], &g_old_actions[i], nullptr);
     ::sigaction(SIGCONT, &g_saved.old_cont, nullptr);
   }
 }
@@ -243,6 +253,12 @@ int run_on_terminal(int (*program)()) {
     terminal.restore();
     set_platform(previous);
     std::fprintf(stderr, "\r\n%s: %s\n", program_name().c_str(), e.what());
+    return 1;
+  } catch (...) {
+    terminal.present();
+    terminal.restore();
+    set_platform(previous);
+    std::fprintf(stderr, "\r\n%s: ended by an unexpected exception\n", program_name().c_str());
     return 1;
   }
   terminal.present();
