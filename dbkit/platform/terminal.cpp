@@ -137,6 +137,7 @@ TerminalPlatform::TerminalPlatform() {
   sigemptyset(&cont.sa_mask);
   cont.sa_flags = SA_RESTART;
   ::sigaction(SIGCONT, &cont, &g_saved.old_cont);
+  signals_installed_ = true;
   // Clear once, in attribute 7, so the terminal and display memory agree.
   send("\x1b[0;37;40m\x1b[2J\x1b[H\x1b[0m");
   presenter_.assume_cleared();
@@ -145,8 +146,9 @@ TerminalPlatform::TerminalPlatform() {
 TerminalPlatform::~TerminalPlatform() { restore(); }
 
 void TerminalPlatform::restore() {
-  if (g_saved.active) {
-    restore_modes();
+  restore_modes();
+  if (signals_installed_) {
+    signals_installed_ = false;
     for (std::size_t i = 0; i < kEndingCount; ++i)
       ::sigaction(kEndingSignals[i], &g_old_actions[i], nullptr);
     ::sigaction(SIGCONT, &g_saved.old_cont, nullptr);

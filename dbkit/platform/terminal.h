@@ -122,6 +122,7 @@ class TerminalPlatform : public Platform {
   std::chrono::steady_clock::time_point last_present_{};
   bool dirty_ = false;
   bool bell_pending_ = false;
+  bool signals_installed_ = false;
 };
 
 // For a program's main(): checks the terminal (on failure prints the reason
