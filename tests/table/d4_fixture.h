@@ -1,0 +1,140 @@
+// Shared by the table storage tests: a temporary directory per test (the
+// current directory while the test runs), the virtual platform with error
+// reports collected as lines, a builder of dBASE III files from field
+// lists, and small readers of the bytes on disk.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "dbkit/platform/virtual.h"
+#include "dbkit/table/d4.h"
+#include "dbkit/table/d4_internal.h"
+#include "dbkit/window/error.h"
+
+namespace d4test {
+
+struct FieldSpec {
+  std::string name;
+  char type;
+  int width;
+  int decimals = 0;
+};
+
+// The bytes of a table file as written by a dBASE III writer: header,
+// descriptors, terminator, the records (each given without its deletion
+// flag unless `with_flags`) and the end-of-file byte.
+inline std::string table_bytes(const std::vector<FieldSpec>& fields,
+                               const std::vector<std::string>& records = {},
+                               bool with_flags = false) {
+  int record_length = 1;
+  for (const FieldSpec& f : fields) record_length += f.width;
+  int header_length = 32 + 32 * static_cast<int>(fields.size()) + 1;
+  std::string h(32, '\0');
+  h[0] = 0x03;
+  h[1] = 91;
+  h[2] = 12;
+  h[3] = 31;
+  std::uint32_t n = static_cast<std::uint32_t>(records.size());
+  for (int i = 0; i < 4; ++i) h[4 + i] = static_cast<char>(n >> (8 * i));
+  h[8] = static_cast<char>(header_length & 0xFF);
+  h[9] = static_cast<char>(header_length >> 8);
+  h[10] = static_cast<char>(record_length & 0xFF);
+  h[11] = static_cast<char>(record_length >> 8);
+  for (const FieldSpec& f : fields) {
+    std::string d(32, '\0');
+    std::memcpy(d.data(), f.name.data(), std::min<std::size_t>(f.name.size(), 11));
+    d[11] = f.type;
+    d[16] = static_cast<char>(f.width & 0xFF);
+    d[17] = f.type == 'C' ? static_cast<char>(f.width >> 8) : static_cast<char>(f.decimals);
+    h += d;
+  }
+  h += '\x0D';
+  for (const std::string& r : records) {
+    std::string rec = with_flags ? r : " " + r;
+    rec.resize(static_cast<std::size_t>(record_length), ' ');
+    h += rec;
+  }
+  h += '\x1A';
+  return h;
+}
+
+inline void write_file(const std::string& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+inline std::string read_file(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+inline std::uint32_t u32_at(const std::string& s, std::size_t at) {
+  std::uint32_t v = 0;
+  for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<unsigned char>(s[at + i]);
+  return v;
+}
+
+// The report line the error routine makes of a number and extra lines.
+inline std::string report(int number, const std::vector<std::string>& extras = {}) {
+  std::string line = "error " + std::to_string(number) + " " + w4error_text(number);
+  if (!extras.empty()) {
+    if (line.back() != ':') line += ':';
+    for (const std::string& e : extras) line += " " + e;
+  }
+  return line;
+}
+
+class TableTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    screen.set_errors_as_lines(true);
+    screen.set_clock({2026, 7, 4, 9, 15, 0});
+    previous_ = dbkit::platform::set_platform(&screen);
+    char tmpl[] = "/tmp/dbkit-table-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    dir_ = tmpl;
+    old_cwd_ = std::filesystem::current_path();
+    std::filesystem::current_path(dir_);
+    d4start();
+    d4read_lock_mode(1);
+  }
+  void TearDown() override {
+    d4close_every();
+    d4read_lock_mode(1);
+    std::filesystem::current_path(old_cwd_);
+    std::error_code ec;
+    std::filesystem::remove_all(dir_, ec);
+    dbkit::platform::set_platform(previous_);
+  }
+
+  const std::vector<std::string>& errors() const { return screen.error_lines(); }
+  std::string last_error() const {
+    return errors().empty() ? std::string() : errors().back();
+  }
+
+  D4Table* current() { return d4table(d4current(-1)); }
+  std::string buffer() {
+    D4Table* t = current();
+    return std::string(reinterpret_cast<char*>(t->buffer),
+                       static_cast<std::size_t>(t->record_length));
+  }
+
+  dbkit::platform::VirtualPlatform screen;
+  std::filesystem::path dir_;
+
+ private:
+  std::filesystem::path old_cwd_;
+  dbkit::platform::Platform* previous_ = nullptr;
+};
+
+}  // namespace d4test
