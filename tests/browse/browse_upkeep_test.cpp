@@ -72,6 +72,38 @@ TEST(BrowseUpkeep, ThousandRunsLeaveNothingBehind) {
   EXPECT_EQ(after.descriptors, before.descriptors);
 }
 
+// Every stored record (marked ones too: an index keeps their keys until the
+// pack) has its key with its record number in each index, in key order.
+static void expect_indexes_match_table(std::size_t records) {
+  const auto recs = stored_records("PEOPLE.DBF");
+  ASSERT_EQ(recs.size(), records);
+  std::vector<std::pair<std::string, std::int32_t>> names;
+  std::vector<std::pair<double, std::int32_t>> amounts;
+  for (std::size_t r = 0; r < recs.size(); ++r) {
+    const std::int32_t n = static_cast<std::int32_t>(r + 1);
+    names.emplace_back(recs[r].substr(1, 10), n);
+    amounts.emplace_back(std::atof(recs[r].substr(11, 8).c_str()), n);
+  }
+  std::sort(names.begin(), names.end());
+  std::stable_sort(amounts.begin(), amounts.end(),
+                   [](auto& a, auto& b) { return a.first < b.first; });
+  const auto name_keys = index_entries("NAMES.NDX");
+  ASSERT_EQ(name_keys.size(), names.size());
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    EXPECT_EQ(name_keys[i].key, names[i].first);
+    EXPECT_EQ(name_keys[i].record, names[i].second);
+  }
+  const auto amount_keys = index_entries("AMTS.NDX");
+  ASSERT_EQ(amount_keys.size(), amounts.size());
+  for (std::size_t i = 0; i < amounts.size(); ++i)
+    EXPECT_DOUBLE_EQ(amount_keys[i].number, amounts[i].first);
+  // The modified and added names are all there.
+  for (const char* n : {"ZOE       ", "KIM       ", "LEO       ", "AARON     "})
+    EXPECT_TRUE(std::any_of(names.begin(), names.end(),
+                            [&](auto& p) { return p.first == n; }))
+        << n;
+}
+
 // Adds, modifies that change both keys, deletes, then a pack: afterwards
 // each index holds exactly the live records' keys with their numbers.
 TEST(BrowseUpkeep, EditsFromTheScreenKeepEveryIndexCorrect) {
@@ -100,35 +132,21 @@ TEST(BrowseUpkeep, EditsFromTheScreenKeepEveryIndexCorrect) {
   s.vp.script({k::kDown, k::kDown, k::kDown, 'X'});
   run_screen();
   EXPECT_EQ(s.vp.script_left(), 0u);
-  d4pack_deleted();
   d4close_every();
-
-  const auto recs = stored_records("PEOPLE.DBF");
-  std::vector<std::pair<std::string, std::int32_t>> names;
-  std::vector<std::pair<double, std::int32_t>> amounts;
-  for (std::size_t r = 0; r < recs.size(); ++r) {
-    ASSERT_EQ(recs[r][0], ' ');
-    const std::int32_t n = static_cast<std::int32_t>(r + 1);
-    names.emplace_back(recs[r].substr(1, 10), n);
-    amounts.emplace_back(std::atof(recs[r].substr(11, 8).c_str()), n);
+  {
+    SCOPED_TRACE("after the session");
+    expect_indexes_match_table(12);
+    const auto recs = stored_records("PEOPLE.DBF");
+    EXPECT_EQ(std::count_if(recs.begin(), recs.end(),
+                            [](auto& r) { return r[0] == '*'; }),
+              2);
   }
-  EXPECT_EQ(recs.size(), 10u);  // 10 + 2 added - 2 deleted
-  std::sort(names.begin(), names.end());
-  std::stable_sort(amounts.begin(), amounts.end(),
-                   [](auto& a, auto& b) { return a.first < b.first; });
-  const auto name_keys = index_entries("NAMES.NDX");
-  ASSERT_EQ(name_keys.size(), names.size());
-  for (std::size_t i = 0; i < names.size(); ++i) {
-    EXPECT_EQ(name_keys[i].key, names[i].first);
-    EXPECT_EQ(name_keys[i].record, names[i].second);
+  open_people({"AMTS", "NAMES"}, /*rebuild=*/false);
+  s.vp.script({' '});  // for an error window, should one come up
+  EXPECT_EQ(d4pack_deleted(), 0);
+  d4close_every();
+  {
+    SCOPED_TRACE("after the pack");
+    expect_indexes_match_table(10);  // 10 + 2 added - 2 deleted
   }
-  const auto amount_keys = index_entries("AMTS.NDX");
-  ASSERT_EQ(amount_keys.size(), amounts.size());
-  for (std::size_t i = 0; i < amounts.size(); ++i)
-    EXPECT_DOUBLE_EQ(amount_keys[i].number, amounts[i].first);
-  // The modified and added names are all there.
-  for (const char* n : {"ZOE       ", "KIM       ", "LEO       ", "AARON     "})
-    EXPECT_TRUE(std::any_of(names.begin(), names.end(),
-                            [&](auto& p) { return p.first == n; }))
-        << n;
 }
