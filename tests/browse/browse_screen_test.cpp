@@ -131,7 +131,7 @@ TEST(BrowseScreen, ModifyEndedByEscEnterAndPgDn) {
   // Esc: nothing written, the stored name back on the line.
   s.vp.script({'Z', 'M', 25});
   s.vp.script_text("ZED");
-  s.vp.script({k::kEsc, kSnap});
+  s.vp.script({kSnap, k::kEsc, kSnap});
   // Enter through the fields: written, the cursor stays on the line.
   s.vp.script({'M', 25});
   s.vp.script_text("YAN");
@@ -141,14 +141,17 @@ TEST(BrowseScreen, ModifyEndedByEscEnterAndPgDn) {
   s.vp.script_text("XAV");
   s.vp.script({k::kPgDn, kSnap, 'X'});
   run_screen();
-  ASSERT_EQ(s.vp.snaps.size(), 3u);
-  EXPECT_EQ(line_name(s.vp.snaps[0], 0), "ANNA");
-  EXPECT_EQ(line_name(s.vp.snaps[1], 0), "YAN");
-  EXPECT_EQ(cursor_line(s.vp.snaps[1]), 0);
-  EXPECT_EQ(line_name(s.vp.snaps[2], 1), "XAV");
-  EXPECT_EQ(cursor_line(s.vp.snaps[2]), 3);
-  // The modified lines are drawn back in the normal colour.
-  EXPECT_EQ(s.vp.snaps[2].screen.size(), 25u * 81);
+  ASSERT_EQ(s.vp.snaps.size(), 4u);
+  // While the form is read the line's fields are in reverse video.
+  EXPECT_EQ(line_name(s.vp.snaps[0], 0), "ZED");
+  EXPECT_EQ(s.vp.snaps[0].attr(kFirstLineRow, kNameCol), 0x70);
+  EXPECT_EQ(s.vp.snaps[0].attr(kFirstLineRow + 1, kNameCol), 7);
+  EXPECT_EQ(line_name(s.vp.snaps[1], 0), "ANNA");
+  EXPECT_EQ(s.vp.snaps[1].attr(kFirstLineRow, kNameCol), 7);
+  EXPECT_EQ(line_name(s.vp.snaps[2], 0), "YAN");
+  EXPECT_EQ(cursor_line(s.vp.snaps[2]), 0);
+  EXPECT_EQ(line_name(s.vp.snaps[3], 1), "XAV");
+  EXPECT_EQ(cursor_line(s.vp.snaps[3]), 3);
   d4close_every();
   const auto recs = stored_records("PEOPLE.DBF");
   ASSERT_EQ(recs.size(), 10u);

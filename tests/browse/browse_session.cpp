@@ -30,7 +30,10 @@ void ScriptPlatform::script_text(const std::string& text) {
 int ScriptPlatform::read_key() {
   while (!script_.empty() && script_.front() == kSnap) {
     script_.pop_front();
-    Snapshot s{screen_text(), cursor_row(), cursor_col(), cursor_visible()};
+    Snapshot s{screen_text(), cursor_row(), cursor_col(), cursor_visible(),
+               {}};
+    for (int r = 0; r < 25; ++r)
+      for (int c = 0; c < 80; ++c) s.attrs.push_back(attr(r, c));
     snaps.push_back(s);
   }
   if (script_.empty())

@@ -20,6 +20,8 @@ struct Snapshot {
   std::string screen;
   int cursor_row, cursor_col;
   bool cursor_visible;
+  std::vector<int> attrs;  // 25 x 80, row-major
+  int attr(int row, int col) const { return attrs[row * 80 + col]; }
 };
 
 class ScriptPlatform : public dbkit::platform::VirtualPlatform {
