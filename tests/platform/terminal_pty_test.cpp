@@ -73,9 +73,17 @@ int keys_program() {
   const std::uint8_t hello[] = {'H', 0x1E, 'E', 0x1E, 'L', 0x1E, 'L', 0x1E, 'O', 0x1E, 156, 0x1E};
   p.write_cells(0, hello);
   p.set_cursor(23, 0);
+  // After each key a marker on row 2 tells the test how many were read.
+  auto counted = [&p](int n) {
+    const std::uint8_t mark[] = {static_cast<std::uint8_t>('0' + n), 7};
+    p.write_cells(160, mark);
+  };
   int a = p.read_key();
+  counted(1);
   int b = p.read_key();
+  counted(2);
   int c = p.read_key();
+  counted(3);
   int d = p.read_key();
   return (a == dbkit::keys::kUp) + (b == 3) * 2 + (c == 27) * 4 + (d == 'q') * 8;
 }
@@ -200,9 +208,12 @@ TEST(TerminalPty, RawKeysScreenAndRestoredModes) {
   send(master, "\x1b[A");
   send(master, "\x03");
   send(master, "\x1b");
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  send(master, "q");
+  // Only once the lone Esc was read as a key (the marker shows 3) comes q.
   std::string rest;
+  ASSERT_TRUE(read_until(master, rest, [](const std::string& s) {
+    return has(s, "\x1b[2;1H\x1b[0;37;40m3");
+  })) << rest;
+  send(master, "q");
   read_until(master, rest, [](const std::string& s) { return has(s, "\x1b[?25h"); });
   int status = wait_child(pid);
   ASSERT_TRUE(WIFEXITED(status));
