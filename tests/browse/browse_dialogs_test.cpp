@@ -64,6 +64,12 @@ TEST(BrowseDialogs, RecordNumberMovesOnlyToValidNumbers) {
   run_screen();
   ASSERT_EQ(s.vp.snaps.size(), 5u);
   EXPECT_TRUE(has(s.vp.snaps[0], " Record Number Command "));
+  for (int r = 0; r < 25; ++r) {
+    const auto at = row_of(s.vp.snaps[0], r).find(" Record Number Command ");
+    if (at == std::string::npos) continue;
+    EXPECT_EQ(s.vp.snaps[0].attr(r, static_cast<int>(at) + 1), 0x70);
+    EXPECT_EQ(static_cast<unsigned char>(row_of(s.vp.snaps[0], r)[20]), 0xC9);
+  }
   EXPECT_TRUE(has(s.vp.snaps[0], "Records in Database:       10"));
   EXPECT_TRUE(has(s.vp.snaps[0], "Enter Record Number:        1"));
   EXPECT_EQ(line_name(s.vp.snaps[1], 0), "ANNA");
