@@ -1,0 +1,185 @@
+// The structural check of an index file: reads the file directly (no block
+// pool, no locks) and walks the tree from the root depth first with an
+// explicit stack, describing every problem instead of trusting any count or
+// block number.
+#include "dbkit/table/index_check.h"
+
+#include <cstring>
+#include <set>
+
+#include "dbkit/platform/file_io.h"
+#include "dbkit/table/index_internal.h"
+#include "dbkit/table/u4.h"
+
+using namespace dbkit::ndx;
+
+namespace {
+
+constexpr std::size_t kMaxProblems = 200;
+
+struct Checker {
+  int file = -1;
+  long long length = 0;
+  std::uint8_t header[kHeaderCopySize] = {};
+  int kl = 0, el = 0, kpb = 0;
+  bool numeric = false;
+  std::uint32_t count = 0;
+  std::vector<std::string>* problems;
+  int found = 0;
+  int leaf_depth = -1;
+  std::set<std::uint32_t> seen;
+  bool have_last = false;
+  std::vector<std::uint8_t> last_key;
+  std::vector<I4CheckEntry> entries;
+
+  void problem(const std::string& text) {
+    ++found;
+    if (problems && problems->size() < kMaxProblems) problems->push_back(text);
+    else if (problems && problems->size() == kMaxProblems) problems->push_back("more problems not listed");
+  }
+
+  bool read_block(std::uint32_t n, std::uint8_t* out) {
+    return io_read(file, out, kBlockSize, (long long)n * kBlockSize) == kBlockSize;
+  }
+
+  std::string where(std::uint32_t n) { return "block " + std::to_string(n) + ": "; }
+
+  int cmp(const std::uint8_t* a, const std::uint8_t* b) const {
+    return compare_key(a, b, kl, numeric);
+  }
+
+  // Walks the subtree of block n at `depth`; `bound` is the separator key
+  // above it (nullptr on the rightmost path). Returns false when the walk
+  // must stop.
+  void walk(std::uint32_t root) {
+    struct Frame {
+      std::uint32_t block;
+      int depth;
+      std::vector<std::uint8_t> data;
+      int next;  // next child to visit
+      std::vector<std::uint8_t> bound;
+      bool bounded;
+    };
+    std::vector<Frame> stack;
+    auto enter = [&](std::uint32_t n, int depth, const std::uint8_t* bound) {
+      if (n == 0 || n >= count) {
+        problem(where(n) + "child block number outside the file's " + std::to_string(count) +
+                " blocks");
+        return;
+      }
+      if (depth >= kMaxDepth || std::uint64_t(depth) + 1 >= count) {
+        problem(where(n) + "path deeper than the file could hold");
+        return;
+      }
+      if (!seen.insert(n).second) {
+        problem(where(n) + "reached a second time");
+        return;
+      }
+      Frame f{n, depth, std::vector<std::uint8_t>(kBlockSize), 0, {}, bound != nullptr};
+      if (!read_block(n, f.data.data())) {
+        problem(where(n) + "cannot be read (past the end of the file)");
+        return;
+      }
+      if (bound) f.bound.assign(bound, bound + kl);
+      BlockView v{f.data.data(), el};
+      const std::uint32_t k = v.count();
+      if (k > std::uint32_t(kpb)) {
+        problem(where(n) + "key count " + std::to_string(k) + " above keys per block " +
+                std::to_string(kpb));
+        return;
+      }
+      const bool leaf = v.child(0) == 0;
+      for (std::uint32_t e = 1; e < k; ++e)
+        if (cmp(v.key(int(e - 1)), v.key(int(e))) > 0)
+          problem(where(n) + "keys out of order at entry " + std::to_string(e));
+      if (bound)
+        for (std::uint32_t e = 0; e < k; ++e)
+          if (cmp(v.key(int(e)), bound) > 0)
+            problem(where(n) + "key above its separator in the parent at entry " +
+                    std::to_string(e));
+      if (leaf) {
+        if (k == 0 && depth > 0) problem(where(n) + "empty leaf below the root");
+        if (leaf_depth < 0) leaf_depth = depth;
+        else if (leaf_depth != depth) problem(where(n) + "leaf at another depth than the others");
+        for (std::uint32_t e = 0; e < k; ++e) {
+          if (v.child(int(e)) != 0) problem(where(n) + "leaf entry with a child");
+          if (have_last && cmp(last_key.data(), v.key(int(e))) > 0)
+            problem(where(n) + "key out of order with the previous leaf");
+          last_key.assign(v.key(int(e)), v.key(int(e)) + kl);
+          have_last = true;
+          entries.push_back({v.record(int(e)),
+                             std::string(reinterpret_cast<const char*>(v.key(int(e))), kl)});
+        }
+        return;
+      }
+      stack.push_back(std::move(f));
+    };
+    enter(root, 0, nullptr);
+    while (!stack.empty()) {
+      Frame& f = stack.back();
+      BlockView v{f.data.data(), el};
+      const int k = int(v.count());
+      if (f.next > k) {
+        stack.pop_back();
+        continue;
+      }
+      const int c = f.next++;
+      std::vector<std::uint8_t> bound;
+      const std::uint8_t* b = nullptr;
+      if (c < k) {
+        bound.assign(v.key(c), v.key(c) + kl);
+        b = bound.data();
+      } else if (f.bounded) {
+        bound = f.bound;
+        b = bound.data();
+      }
+      const int depth = f.depth + 1;
+      enter(v.child(c), depth, b);  // may reallocate the stack: f is not used after
+    }
+  }
+};
+
+}  // namespace
+
+int i4check_structure(const char* path, int numeric, std::vector<std::string>* problems,
+                      std::vector<I4CheckEntry>* entries) {
+  Checker c;
+  c.problems = problems;
+  c.file = u4file_open(path, 8);
+  if (c.file < 0) {
+    c.problem("cannot open the index file");
+    return c.found;
+  }
+  c.length = dbkit::platform::file_length(c.file);
+  if (io_read(c.file, c.header, kHeaderCopySize, 0) != kHeaderCopySize) {
+    c.problem("header: shorter than 280 bytes");
+    u4file_close(c.file);
+    return c.found;
+  }
+  HeaderView h{c.header};
+  if (const int bad = check_header(c.header)) {
+    c.problem("header: key length " + std::to_string(h.key_length()) + ", entry length " +
+              std::to_string(h.entry_length()) + ", keys per block " +
+              std::to_string(h.keys_per_block()) +
+              (bad == 360 ? " (numeric keys must be 8 long)" : " do not make an index"));
+    u4file_close(c.file);
+    return c.found;
+  }
+  c.kl = h.key_length();
+  c.el = h.entry_length();
+  c.kpb = h.keys_per_block();
+  c.numeric = numeric < 0 ? h.numeric() != 0 : numeric != 0;
+  c.count = h.block_count();
+  if (c.count < 2) c.problem("header: block count " + std::to_string(c.count) + " below 2");
+  if ((long long)c.count * kBlockSize > c.length)
+    c.problem("header: block count " + std::to_string(c.count) + " past the end of the file (" +
+              std::to_string(c.length) + " bytes)");
+  const std::uint32_t root = h.root();
+  if (root == 0 || root >= c.count)
+    c.problem("header: root block " + std::to_string(root) + " outside the file");
+  else
+    c.walk(root);
+  u4file_close(c.file);
+  if (entries && c.found == 0) *entries = std::move(c.entries);
+  return c.found;
+}
