@@ -242,16 +242,16 @@ TEST(TerminalPty, HangUpAndSigtermRestoreAndEnd) {
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 1);
   }
-  {
+  for (int sig : {SIGTERM, SIGINT}) {
     int master = -1;
     pid_t pid = start_in_pty(master, 80, 25, waiting_program);
     ASSERT_GE(pid, 0);
     int slave = ::open(::ptsname(master), O_RDWR | O_NOCTTY);
     std::string screen;
     ASSERT_TRUE(read_until(master, screen, [](const std::string& s) { return has(s, "\x1b[?25h"); }));
-    ::kill(pid, SIGTERM);
+    ::kill(pid, sig);
     int status = wait_child(pid);
-    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << sig;
     termios after{};
     ASSERT_EQ(::tcgetattr(slave, &after), 0);
     EXPECT_NE(after.c_lflag & ECHO, 0u);
