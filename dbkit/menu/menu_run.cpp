@@ -330,12 +330,12 @@ int hot_key(Run& r, int k) {
 // Calls an item's action or key routine with the current window the menu's
 // and the item known to n4open_submenu.
 int call_routine(N4Routine routine, std::int16_t h) {
-  Shared& sh = shared();
-  std::int16_t outer = sh.acting_item;
-  sh.acting_item = h;
-  int result = routine(item(h)->return_value);
-  sh.acting_item = outer;
-  return result;
+  struct Acting {
+    std::int16_t outer;
+    explicit Acting(std::int16_t now) : outer(shared().acting_item) { shared().acting_item = now; }
+    ~Acting() { shared().acting_item = outer; }
+  } acting(h);
+  return routine(item(h)->return_value);
 }
 
 int read_key() {
