@@ -155,11 +155,20 @@ TEST_F(MenuTest, PullDownBarPlacesItsBoxesUnderItsItems) {
 }
 
 TEST_F(MenuTest, LotusBarMovesTheMessageLineBelowIt) {
+  static std::int16_t sub_bar;
+  sub_bar = w4new(-1, -1, -1, -1);
+  n4item_add("Sub");
   std::int16_t w = w4new(3, 5, 3, 60);
   n4item_add("Alpha");
   n4item_message("first message");
   n4item_add("Beta");
+  n4item_action(n4open_submenu);
+  n4item_submenu(&sub_bar);
   EXPECT_EQ(n4lotus(w), 5);
+  // The submenu bar takes the bar's place.
+  EXPECT_EQ(w4record(sub_bar)->first_row, 3);
+  EXPECT_EQ(w4record(sub_bar)->first_col, 5);
+  EXPECT_EQ(w4record(sub_bar)->leave_key2, 47);
   const W4Window* r = w4record(w);
   EXPECT_EQ(r->cols, 75);
   EXPECT_EQ(r->leave_key1, 27);
