@@ -185,9 +185,11 @@ TEST(BrowseDialogs, RecordNumberOrderingChosenWithS) {
   Session s;
   write_people(mixed_people());
   open_people({"AMTS", "NAMES"});
-  s.vp.script({'Z', 'S', 'R', kSnap, 'X'});
+  s.vp.script({'Z', 'S', 'R', kSnap, 'F', kSnap, k::kEsc, 'X'});
   run_screen();
-  ASSERT_EQ(s.vp.snaps.size(), 1u);
+  ASSERT_EQ(s.vp.snaps.size(), 2u);
+  // Find still seeks in the most recently opened index.
+  EXPECT_TRUE(has(s.vp.snaps[1], "Find Index: NAMES"));
   // ADAM (record 2) stays the shown record on line 0; record order follows.
   EXPECT_EQ(line_name(s.vp.snaps[0], 0), "ADAM");
   EXPECT_EQ(line_name(s.vp.snaps[0], 1), "CLIO");
