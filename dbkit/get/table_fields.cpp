@@ -18,7 +18,12 @@ constexpr int kWidestField = 256;
 G4Field* g4from_field(std::int16_t row, std::int16_t col, std::int32_t field_ref) {
   char type = static_cast<char>(f4type_of(field_ref));
   char* data = f4data_at(field_ref);
-  if (!data) return nullptr;
+  int width = f4width_of(field_ref);
+  // A field of no width (a damaged file) has no characters to edit.
+  if (!data || width <= 0) return nullptr;
+  // A date field too narrow for its eight characters is edited as the
+  // characters it has, so that nothing past it is read or written.
+  if (type == 'D' && width < 8) type = 'C';
   switch (type) {
     case 'C':
     case 'N':
@@ -26,7 +31,7 @@ G4Field* g4from_field(std::int16_t row, std::int16_t col, std::int32_t field_ref
     case 'L': {
       G4Field* f = g4add(row, col, data, type == 'F' ? 'N' : (type == 'L' ? 'C' : type));
       if (!f) return nullptr;
-      int width = std::clamp<int>(f4width_of(field_ref), 0, kWidestField);
+      width = std::min(width, kWidestField);
       f->input_width = f->display_width = static_cast<std::int16_t>(width);
       f->decimals = static_cast<std::int16_t>(std::max(f4decimals_of(field_ref), 0));
       if (type == 'L') f->picture = "L";
@@ -43,12 +48,13 @@ int g4show_field(std::int16_t row, std::int16_t col, std::int32_t field_ref) {
   char type = static_cast<char>(f4type_of(field_ref));
   const char* data = f4data_at(field_ref);
   if (!data) return -1;
+  int width = std::max(f4width_of(field_ref), 0);
+  if (type == 'D' && width < 8) type = 'C';  // too narrow for a date
   switch (type) {
     case 'C':
     case 'F':
     case 'L':
     case 'N': {
-      int width = std::max(f4width_of(field_ref), 0);
       w4put_field(row, col, data, width);
       return 0;
     }

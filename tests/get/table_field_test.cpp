@@ -29,11 +29,11 @@ const Spec kFields[] = {
 };
 const char kRecord[] = " Apple         1.2520240115T         1   12";
 
-// A dBASE III table of the fields above holding one record.
-std::string table_bytes() {
-  int nfields = static_cast<int>(std::size(kFields));
+// A dBASE III table of the fields holding one record.
+std::string table_bytes(const std::vector<Spec>& fields, const std::string& record) {
+  int nfields = static_cast<int>(fields.size());
   int header = 32 + 32 * nfields + 1, length = 1;
-  for (const Spec& f : kFields) length += f.width;
+  for (const Spec& f : fields) length += f.width;
   std::string h(32, '\0');
   h[0] = 0x03;
   h[1] = 124;
@@ -43,7 +43,7 @@ std::string table_bytes() {
   h[8] = static_cast<char>(header & 0xFF);
   h[9] = static_cast<char>(header >> 8);
   h[10] = static_cast<char>(length);
-  for (const Spec& f : kFields) {
+  for (const Spec& f : fields) {
     std::string d(32, '\0');
     std::memcpy(d.data(), f.name, std::strlen(f.name));
     d[11] = f.type;
@@ -52,7 +52,7 @@ std::string table_bytes() {
     h += d;
   }
   h += '\x0D';
-  h += kRecord;
+  h += record;
   h += '\x1A';
   return h;
 }
@@ -67,7 +67,8 @@ class TableFieldTest : public GetTest {
     dir_ = tmpl;
     old_cwd_ = std::filesystem::current_path();
     std::filesystem::current_path(dir_);
-    std::ofstream("FRUIT.DBF", std::ios::binary) << table_bytes();
+    std::ofstream("FRUIT.DBF", std::ios::binary)
+        << table_bytes({std::begin(kFields), std::end(kFields)}, kRecord);
     d4start();
     table_ = d4open_table("FRUIT");
     ASSERT_GE(table_, 0);
@@ -164,6 +165,27 @@ TEST_F(TableFieldTest, ShowFieldWritesTheStoredValue) {
   g4show_field(6, 3, refs_[2]);
   EXPECT_EQ(shown(6, 3, 8), "  /  /  ");
   EXPECT_EQ(g4show_field(7, 3, -1), -1);
+}
+
+TEST_F(TableFieldTest, DamagedWidthsStayInsideTheField) {
+  // A date field of three characters at the end of the record and a
+  // logical field of no width.
+  std::ofstream("BAD.DBF", std::ios::binary)
+      << table_bytes({{"CODE", 'C', 4, 0}, {"NONE", 'L', 0, 0}, {"WHEN", 'D', 3, 0}},
+                     " ABCD199");
+  ASSERT_GE(d4open_table("BAD"), 0);
+  ASSERT_EQ(d4first(), 0);
+  std::int32_t code = f4ref("CODE"), none = f4ref("NONE"), when = f4ref("WHEN");
+  EXPECT_EQ(g4from_field(1, 0, none), nullptr);
+  G4Field* f = g4from_field(0, 0, when);
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(f->type, 'C');
+  keys({'2', '0', '2', kEnter});
+  EXPECT_EQ(g4read_form(), kEnter);
+  EXPECT_EQ(std::string(f4as_text(code)), "ABCD");
+  EXPECT_EQ(std::string(f4data_at(code), 8), std::string("ABCD202\0", 8));
+  g4show_field(2, 0, when);
+  EXPECT_EQ(shown(2, 0, 3), "202");
 }
 
 }  // namespace
