@@ -347,6 +347,13 @@ int i4rebuild(std::int16_t index) {
   // 3. The work memory and the record count.
   std::size_t work_size = 0;
   unsigned char* work = d4work_borrow(&work_size);
+  bool borrowed = work != nullptr;
+  if (!work && s.work_lent && s.work) {
+    // Lent to the pack that called this rebuild at its end: the pack is done
+    // with its chunks by then, so the level buffers may use the memory.
+    work = s.work;
+    work_size = s.work_size;
+  }
   const std::int32_t count = d4count_of(table);
   int rc = count < 0 ? -1 : 0;
   // 4. The index, or each index of the table from the newest.
@@ -359,7 +366,7 @@ int i4rebuild(std::int16_t index) {
   }
   // 5. Blank buffer, previous table and work memory back.
   d4blank_record(t);
-  if (work) d4work_return();
+  if (borrowed) d4work_return();
   d4current(previous);
   return rc;
 }
