@@ -96,6 +96,8 @@ std::int16_t open_table() {
     std::fclose(f);
     table = d4open_shared("FUZZ");
     std::remove("FUZZ.DBF");
+    // Closed at the end of the process so that nothing is left allocated.
+    if (table >= 0) std::atexit([] { d4close_every(); });
   }
   if (chdir(old) != 0) std::abort();
   rmdir(dir);
