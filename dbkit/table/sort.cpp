@@ -155,6 +155,7 @@ int KeySort::finish() {
   share_ = memory_ / (runs * std::size_t(es_));
   if (share_ < 1) {
     failed_ = true;
+    release();  // the report ends the program: no spool file may stay
     w4report_error(900, "Reindexing a File", kEnd);
     return -1;
   }
@@ -162,6 +163,7 @@ int KeySort::finish() {
     shares_.assign(runs * share_ * std::size_t(es_), 0);
   } catch (const std::bad_alloc&) {
     failed_ = true;
+    release();
     w4report_error(900, "Reindexing a File", kEnd);
     return -1;
   }
