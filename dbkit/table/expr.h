@@ -62,6 +62,11 @@ char* e4key_form(const char* code);
 // reals are in the machine's byte order, at the start of the area.
 char* e4index_key(const char* code);
 
+// Runs the type check again over a compiled block (conversions it chose
+// the first time stay as they are) and returns the type letter of the
+// expression's raw result; -1 after a report.
+int e4type_check(char* code);
+
 // Type letter and length of the last result (0 before any result).
 std::int16_t e4result_type();
 int e4result_length();

@@ -123,3 +123,25 @@ std::int16_t type_check(char* code, int code_len, const char* source) {
 }
 
 }  // namespace dbkit::expr
+
+int e4type_check(char* block) {
+  using namespace dbkit::expr;
+  BlockHeader h;
+  if (!read_header(block, h)) {
+    w4report_error(510, nullptr);
+    return -1;
+  }
+  char* code = block + (h.code - block);
+  long len = 0;
+  for (;;) {
+    int size = instruction_size(code + len, kE4CodeRoom - len);
+    if (size < 0) {
+      w4report_error(950, "e4type_check", h.source, nullptr);
+      return -1;
+    }
+    len += size;
+    if (get_int16(code + len - size) == kEndCode) break;
+  }
+  std::int16_t type = type_check(code, static_cast<int>(len), h.source);
+  return type != 0 ? type : -1;
+}

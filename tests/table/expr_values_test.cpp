@@ -248,6 +248,19 @@ TEST_F(ExprTest, CompiledBlockIsTheCallers) {
   std::free(code);
 }
 
+TEST_F(ExprTest, TypeCheckOfABlock) {
+  char* code = nullptr;
+  struct Typed {
+    const char* text;
+    int type;
+  } const typed[] = {{"1 + 2", 'N'}, {"DATE()", 'd'}, {"'A' + 'B'", 'C'}, {"1 < 2", 'L'}};
+  for (const Typed& t : typed) {
+    ASSERT_GT(e4make_code(t.text, &code), 0);
+    EXPECT_EQ(e4type_check(code), t.type) << t.text;
+    std::free(code);
+  }
+}
+
 TEST_F(ExprTest, ResultFillingTheAreaIsTerminated) {
   // 23 texts of 128 characters and one of 56: exactly the 3,000 bytes.
   std::string text = "SUBSTR(STR(1, 128), 1, 56)";
