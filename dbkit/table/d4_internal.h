@@ -96,6 +96,10 @@ int d4changed_every();
 // n <= 0 appends. 0 or negative.
 int d4write_table(std::int16_t table, std::int32_t n);
 
+// Closes the current table as d4close_current does but leaves the header
+// as it is (no date or count stamp): for tools that only look at a table.
+int d4close_current_unstamped();
+
 // Reports error `number` with the table's name and, when `label` is given,
 // the label and n right-aligned in 10 characters.
 void d4report(int number, const D4Table* t, const char* label = nullptr,

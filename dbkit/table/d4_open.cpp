@@ -149,6 +149,8 @@ std::int16_t open_table(const char* name, bool shared) {
   return h;
 }
 
+bool g_stamp_at_close = true;
+
 }  // namespace
 
 std::int16_t d4open_table(const char* name) { return open_table(name, false); }
@@ -169,13 +171,15 @@ int d4close_current() {
   t->selected_index = -1;
 
   std::int32_t count = -1;
-  if (d4hold_table(h, 0, u4lock_wait(-1)) < 0) {
+  if (!g_stamp_at_close) {
+    // Nothing is stamped, so nothing needs the append area.
+  } else if (d4hold_table(h, 0, u4lock_wait(-1)) < 0) {
     failed = true;
   } else {
     count = d4count_of(h);
     if (count < 0) failed = true;
   }
-  if (count >= 0) {
+  if (count >= 0 && g_stamp_at_close) {
     // Date of today and the record count, whether or not anything changed.
     dbkit::platform::LocalTime now = dbkit::platform::platform().now();
     unsigned char stamp[7];
@@ -196,6 +200,14 @@ int d4close_current() {
   free_slot(h);
   if (u4file_close(fd) < 0) failed = true;
   return failed ? -1 : 0;
+}
+
+int d4close_current_unstamped() {
+  struct Restore {
+    ~Restore() { g_stamp_at_close = true; }
+  } restore;
+  g_stamp_at_close = false;
+  return d4close_current();
 }
 
 int d4close_every() {

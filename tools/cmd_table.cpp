@@ -1,0 +1,197 @@
+// `dbktool info` and `dbktool dump`: a table's header and fields, and its
+// records as aligned text or CSV, read without changing the file; and the
+// registration of the table commands.
+#include <cstring>
+#include <string>
+
+#include "dbkit/table/d4.h"
+#include "dbkit/table/d4_internal.h"
+#include "dbkit/table/date.h"
+#include "tools/cmd_table.h"
+#include "tools/csv.h"
+#include "tools/dbktool.h"
+
+namespace {
+
+std::string pad(std::string s, std::size_t width) {
+  if (s.size() < width) s.append(width - s.size(), ' ');
+  return s;
+}
+
+std::string right(std::string s, std::size_t width) {
+  if (s.size() < width) s.insert(0, width - s.size(), ' ');
+  return s;
+}
+
+std::string trim(std::string_view s, bool left) {
+  std::size_t b = 0, e = s.size();
+  if (left)
+    while (b < e && s[b] == ' ') ++b;
+  while (e > b && s[e - 1] == ' ') --e;
+  return std::string(s.substr(b, e - b));
+}
+
+// Opens the table for looking only: no whole-file lock, and reads take no
+// record locks (another program may hold the table).
+struct Looking {
+  std::int16_t table = -1;
+  int previous_mode = 1;
+  explicit Looking(const std::string& name) {
+    previous_mode = d4read_lock_mode(0);
+    table = d4open_shared(name.c_str());
+  }
+  ~Looking() {
+    if (table >= 0) {
+      d4current(table);
+      d4close_current_unstamped();
+    }
+    d4read_lock_mode(previous_mode);
+  }
+};
+
+std::string field_text(const D4Table* t, const F4Field& f) {
+  return std::string(reinterpret_cast<const char*>(t->buffer) + f.offset,
+                     static_cast<std::size_t>(f.width));
+}
+
+}  // namespace
+
+std::string dbktool_field_name(const char* stored) {
+  return std::string(stored, strnlen(stored, 10));
+}
+
+int dbktool_info(const std::vector<std::string>& args) {
+  if (args.size() != 1) return dbktool_usage("info TABLE");
+  Looking look(args[0]);
+  D4Table* t = d4table(look.table);
+  if (t == nullptr) return dbktool_fail("cannot open " + args[0]);
+  char version[8];
+  std::snprintf(version, sizeof version, "0x%02X", t->header[0]);
+  char date[16];
+  std::snprintf(date, sizeof date, "%04d-%02d-%02d", 1900 + t->header[1], t->header[2],
+                t->header[3]);
+  std::uint32_t stored = 0;
+  for (int i = 3; i >= 0; --i) stored = (stored << 8) | t->header[4 + i];
+  std::string s;
+  s += "table          " + std::string(t->name) + "\n";
+  s += "version        " + std::string(version) + "\n";
+  s += "last update    " + std::string(date) + "\n";
+  s += "records        " + std::to_string(d4record_count()) + " (header says " +
+       std::to_string(stored) + ")\n";
+  s += "header length  " + std::to_string(t->header_length) + "\n";
+  s += "record length  " + std::to_string(t->record_length) + "\n";
+  s += "fields         " + std::to_string(t->field_count) + "\n";
+  s += "   # name       type width dec offset\n";
+  for (int i = 0; i < t->field_count; ++i) {
+    const F4Field& f = t->fields[i];
+    char type = (f.type >= 0x20 && f.type < 0x7F) ? f.type : '?';
+    s += right(std::to_string(i + 1), 4) + " " + pad(dbktool_field_name(f.name), 10) + " " +
+         std::string(1, type) + "    " + right(std::to_string(f.width), 5) + " " +
+         right(std::to_string(f.decimals), 3) + " " + right(std::to_string(f.offset), 6) +
+         "\n";
+  }
+  dbktool_print(s);
+  return kDbktoolOk;
+}
+
+int dbktool_dump(const std::vector<std::string>& args) {
+  const char* usage = "dump TABLE [--csv] [--index INDEX]";
+  std::string table_name, index_name;
+  bool csv = false;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "--csv") {
+      csv = true;
+    } else if (args[i] == "--index") {
+      if (i + 1 >= args.size()) return dbktool_usage(usage);
+      index_name = args[++i];
+    } else if (table_name.empty() && args[i].rfind("--", 0) != 0) {
+      table_name = args[i];
+    } else {
+      return dbktool_usage(usage);
+    }
+  }
+  if (table_name.empty()) return dbktool_usage(usage);
+  if (!index_name.empty() && dbktool_index_opener() == nullptr)
+    return dbktool_fail("--index is not available in this build");
+
+  Looking look(table_name);
+  D4Table* t = d4table(look.table);
+  if (t == nullptr) return dbktool_fail("cannot open " + table_name);
+  if (!index_name.empty() && dbktool_index_opener()(index_name.c_str()) < 0)
+    return dbktool_fail("cannot open the index " + index_name);
+
+  std::string out;
+  if (csv) {
+    out += "*";
+    for (int i = 0; i < t->field_count; ++i)
+      out += "," + csv_quote(dbktool_field_name(t->fields[i].name));
+    out += "\n";
+  } else {
+    std::string line = "record *";
+    for (int i = 0; i < t->field_count; ++i) {
+      const F4Field& f = t->fields[i];
+      std::string name = dbktool_field_name(f.name);
+      line += " " + pad(name, static_cast<std::size_t>(f.width));
+    }
+    out += trim(line, false) + "\n";
+  }
+  int r = d4first();
+  while (r == 0 || r == 1) {
+    bool deleted = t->buffer[0] != ' ';
+    if (csv) {
+      out += deleted ? "*" : "";
+      for (int i = 0; i < t->field_count; ++i) {
+        const F4Field& f = t->fields[i];
+        std::string v = field_text(t, f);
+        bool left = f.type == 'N' || f.type == 'F' || f.type == 'L' || f.type == 'D' ||
+                    f.type == 'M';
+        out += "," + csv_quote(trim(v, left));
+      }
+    } else {
+      std::string line = right(std::to_string(d4record_number()), 6) + " " +
+                         std::string(1, deleted ? '*' : ' ');
+      for (int i = 0; i < t->field_count; ++i) {
+        const F4Field& f = t->fields[i];
+        std::string name = dbktool_field_name(f.name);
+        line += " " + pad(field_text(t, f), name.size());
+      }
+      out += trim(line, false);
+    }
+    out += "\n";
+    if (out.size() > 1 << 16) {
+      dbktool_print(out);
+      out.clear();
+    }
+    r = d4step(1);
+  }
+  dbktool_print(out);
+  if (r < 0) return dbktool_fail("reading " + std::string(t->name) + " failed");
+  return kDbktoolOk;
+}
+
+void dbktool_register_table() {
+  dbktool_register({"create", "TABLE NAME:TYPE:WIDTH[:DEC] ...",
+                    "Makes a new, empty dBASE III table; an existing file is never touched.\n"
+                    "TYPE is C (text, width 1-254), N or F (number, width 1-19, DEC\n"
+                    "decimals), D (date, width 8), L (logical, width 1) or M (memo, width\n"
+                    "10); D, L and M need no width. Example:\n"
+                    "  dbktool create INVEST4 STOCK_NO:N:4 NAME:C:30 PRICE1:N:10:3 BOUGHT:D\n",
+                    &dbktool_create});
+  dbktool_register({"info", "TABLE",
+                    "Prints the table's header (version, last update, record count) and its\n"
+                    "fields with type, width, decimals and offset.\n",
+                    &dbktool_info});
+  dbktool_register({"dump", "TABLE [--csv] [--index INDEX]",
+                    "Prints every record in record order (or in the order of INDEX), with\n"
+                    "\"*\" for a record marked deleted. --csv writes CSV whose first column,\n"
+                    "headed \"*\", holds the mark; such a file can be imported again.\n",
+                    &dbktool_dump});
+  dbktool_register({"import", "TABLE FILE.csv",
+                    "Appends the records of a CSV file whose header row names the table's\n"
+                    "fields (any order, any subset; a column headed \"*\" gives deletion\n"
+                    "marks). Every value is checked against its field's type and width\n"
+                    "first: when any row is bad, each bad row is reported with its line\n"
+                    "number and nothing is written. Dates are CCYYMMDD or CCYY-MM-DD.\n"
+                    "Indexes of the table are not updated: rebuild them afterwards.\n",
+                    &dbktool_import});
+}

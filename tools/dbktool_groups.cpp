@@ -1,0 +1,6 @@
+// The command groups of dbktool: one registration call per group.
+#include "tools/dbktool.h"
+
+void dbktool_register_groups() {
+  dbktool_register_table();
+}
