@@ -59,7 +59,8 @@ char* e4key_form(const char* code);
 // 'D' holding the 8-byte real of the day number (1.0E+100 for a blank date).
 // A 'D' text that is no legal date is error 515 with the date text, and the
 // result is nullptr. 'L' is left as it is (indexes refuse it). The 8-byte
-// reals are in the machine's byte order, at the start of the area.
+// reals are in the machine's byte order, at the start of the area; a NaN
+// (which no order can place) is given as 0.
 char* e4index_key(const char* code);
 
 // Runs the type check again over a compiled block (conversions it chose

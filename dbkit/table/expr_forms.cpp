@@ -56,6 +56,10 @@ void numeric_text_key(char* p, int len) {
   if (negative) mirror(p, len);
 }
 
+// An index orders its real keys by value; a NaN (from the power function
+// outside its domain) has no place in that order and is stored as 0.
+double ordered_real(double v) { return std::isnan(v) ? 0.0 : v; }
+
 }  // namespace
 
 }  // namespace dbkit::expr
@@ -107,11 +111,15 @@ char* e4index_key(const char* code) {
   char* area = e4vary(code);
   if (!area) return nullptr;
   switch (e4result_type()) {
+    case kTypeNumber:
+      put_double(area, ordered_real(get_double(area)));
+      break;
     case kTypeNumericText:
       put_double(area, c4text_to_double(area, e4result_length()));
       finish(area, kTypeNumber, 8);
       break;
     case kTypeDayNumber:
+      put_double(area, ordered_real(get_double(area)));
       finish(area, kTypeDateText, 8);
       break;
     case kTypeDateText: {

@@ -231,6 +231,11 @@ TEST_F(ExprTest, OtherKeyFormsAndIndexKeys) {
   EXPECT_EQ(e4result_type(), 'D');
   EXPECT_EQ(e4result_length(), 8);
   EXPECT_EQ(real(r), 2451545.0);
+  // A NaN has no place in an ordered index: it is stored as 0.
+  r = with_code("(-1)^0.5", e4vary);
+  EXPECT_TRUE(std::isnan(real(r)));
+  r = with_code("(-1)^0.5", e4index_key);
+  EXPECT_EQ(real(r), 0.0);
   r = with_code("'AB'+'C'", e4index_key);
   EXPECT_EQ(e4result_type(), 'C');
   EXPECT_EQ(bytes(r), "ABC");
