@@ -127,6 +127,18 @@ TEST_F(ChoiceTest, MessageShownAgainAfterTheChoice) {
   EXPECT_EQ(field(), "Banana    ");
 }
 
+TEST_F(ChoiceTest, EmptyListGoesBackToTheField) {
+  std::int16_t empty = w4new(-1, -1, -1, -1);
+  w4current(win);
+  g4add_text(1, 2, text);
+  g4set_key_routine(g4menu, empty);
+  g4menu_layout(win);
+  // Nothing to choose: the key read next is the field's.
+  keys({'k', kEsc});
+  EXPECT_EQ(g4read_form(), kEsc);
+  EXPECT_EQ(field(), "k         ");
+}
+
 TEST_F(ChoiceTest, WidthOutOfRangeEndsTheProgram) {
   std::vector<char> big(301, ' ');
   g4add_text(1, 2, big.data());
