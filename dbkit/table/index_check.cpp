@@ -1,13 +1,16 @@
 // The structural check of an index file: reads the file directly (no block
 // pool, no locks) and walks the tree from the root depth first with an
 // explicit stack, describing every problem instead of trusting any count or
-// block number.
+// block number; then the check of an index against its table's records.
 #include "dbkit/table/index_check.h"
 
 #include <cstring>
 #include <set>
 
 #include "dbkit/platform/file_io.h"
+#include "dbkit/table/d4.h"
+#include "dbkit/table/d4_internal.h"
+#include "dbkit/table/index.h"
 #include "dbkit/table/index_internal.h"
 #include "dbkit/table/u4.h"
 
@@ -180,6 +183,67 @@ int i4check_structure(const char* path, int numeric, std::vector<std::string>* p
   else
     c.walk(root);
   u4file_close(c.file);
-  if (entries && c.found == 0) *entries = std::move(c.entries);
+  if (entries) *entries = std::move(c.entries);
   return c.found;
+}
+
+int i4check_index(const char* name, std::vector<std::string>* problems) {
+  int found = 0;
+  auto problem = [&](const std::string& text) {
+    ++found;
+    if (problems) problems->push_back(text);
+  };
+  D4State& s = d4state();
+  if (s.current < 0 || !d4table(s.current)) {
+    problem("no table is open");
+    return found;
+  }
+  const std::int16_t i = i4open_file(name);
+  if (i < 0) {
+    problem(std::string("cannot open the index ") + (name ? name : ""));
+    char completed[kU4NameBuffer];
+    u4default_ext(completed, name ? name : "", ".NDX");
+    found += i4check_structure(completed, -1, problems);
+    return found;
+  }
+  IndexRecord* x = index_rec(i);
+  if (i4write_back(i) < 0) problem("cannot write the index back");
+  const std::string path = x->name;
+  std::vector<I4CheckEntry> entries;
+  const int structural = i4check_structure(path.c_str(), x->numeric() ? 1 : 0, problems, &entries);
+  found += structural;
+  if (structural > 0 && entries.empty()) return found;
+
+  const std::int32_t count = d4record_count();
+  const int kl = x->key_length();
+  std::vector<int> seen(std::size_t(count > 0 ? count : 0) + 1, 0);
+  std::set<std::string> values;
+  std::uint8_t key[kMaxKeyLength];
+  for (const I4CheckEntry& e : entries) {
+    values.insert(e.key);
+    if (e.record == 0 || e.record > std::uint32_t(count)) {
+      problem("key for record " + std::to_string(e.record) + " past the end of the table");
+      continue;
+    }
+    if (++seen[e.record] == 2) problem("record " + std::to_string(e.record) + " indexed twice");
+    if (d4move_to(std::int32_t(e.record)) != 0 || record_key(i, key) < 0) {
+      problem("record " + std::to_string(e.record) + " cannot be read");
+      continue;
+    }
+    if (std::memcmp(key, e.key.data(), std::size_t(kl)) != 0)
+      problem("record " + std::to_string(e.record) + ": its key in the index does not match the record");
+  }
+  const bool unique = x->hdr().unique() != 0;
+  for (std::int32_t r = 1; r <= count; ++r) {
+    if (seen[std::size_t(r)]) continue;
+    if (d4move_to(r) != 0 || record_key(i, key) < 0) {
+      problem("record " + std::to_string(r) + " cannot be read");
+      continue;
+    }
+    if (unique && values.count(std::string(reinterpret_cast<const char*>(key), std::size_t(kl))))
+      continue;
+    problem("record " + std::to_string(r) + " missing from the index");
+  }
+  i4write_back(i);
+  return found;
 }

@@ -21,3 +21,13 @@ struct I4CheckEntry {
 // the number of problems (0 for a sound file).
 int i4check_structure(const char* path, int numeric, std::vector<std::string>* problems,
                       std::vector<I4CheckEntry>* entries = nullptr);
+
+// Checks the index file `name` (".NDX" added when it has no extension) on
+// the current table: first its structure as above, then, when the tree
+// could be walked, every key against the record it carries (a record past
+// the end of the table, a key that does not match its record, a record
+// indexed twice) and every record of the table against the index (missing,
+// unless a unique index already holds its value). The index is opened when
+// it is not open yet. Problems are appended, each one line; returns their
+// number.
+int i4check_index(const char* name, std::vector<std::string>* problems);

@@ -1,0 +1,117 @@
+// `dbktool index`, `reindex` and `check`: creating an index file on a table
+// and building it, rebuilding indexes, and checking index files against
+// their table; also the index opener behind `dump --index`.
+#include <string>
+#include <vector>
+
+#include "dbkit/table/d4.h"
+#include "dbkit/table/d4_internal.h"
+#include "dbkit/table/index.h"
+#include "dbkit/table/index_check.h"
+#include "tools/dbktool.h"
+
+namespace {
+
+// The table opened for the command and closed after it, without touching
+// its header.
+struct OpenTable {
+  std::int16_t table = -1;
+  int previous_mode = 1;
+  OpenTable(const std::string& name, bool shared) {
+    previous_mode = d4read_lock_mode(shared ? 0 : previous_mode);
+    table = shared ? d4open_shared(name.c_str()) : d4open_table(name.c_str());
+  }
+  ~OpenTable() {
+    if (table >= 0) {
+      d4current(table);
+      d4close_current_unstamped();
+    }
+    d4read_lock_mode(previous_mode);
+  }
+};
+
+int cmd_index(const std::vector<std::string>& args) {
+  const char* usage = "index INDEX TABLE \"KEY EXPRESSION\" [--unique]";
+  std::vector<std::string> words;
+  bool unique = false;
+  for (const std::string& a : args) {
+    if (a == "--unique")
+      unique = true;
+    else if (a.rfind("--", 0) == 0)
+      return dbktool_usage(usage);
+    else
+      words.push_back(a);
+  }
+  if (words.size() != 3) return dbktool_usage(usage);
+  OpenTable open(words[1], false);
+  if (open.table < 0) return dbktool_fail("cannot open " + words[1]);
+  const std::int16_t i = i4create_file(words[0].c_str(), words[2].c_str(), unique ? 1 : 0);
+  if (i < 0) return dbktool_fail("cannot make the index " + words[0]);
+  const std::string name = i4name_of(i);
+  if (i4write_back(i) < 0) return dbktool_fail("cannot write " + name);
+  dbktool_print(name + ": built on " + words[1] + ", " + std::to_string(d4record_count()) +
+                " records\n");
+  return kDbktoolOk;
+}
+
+int cmd_reindex(const std::vector<std::string>& args) {
+  const char* usage = "reindex TABLE INDEX...";
+  if (args.size() < 2) return dbktool_usage(usage);
+  for (const std::string& a : args)
+    if (a.rfind("--", 0) == 0) return dbktool_usage(usage);
+  OpenTable open(args[0], false);
+  if (open.table < 0) return dbktool_fail("cannot open " + args[0]);
+  int status = kDbktoolOk;
+  for (std::size_t n = 1; n < args.size(); ++n) {
+    const std::int16_t i = i4open_file(args[n].c_str());
+    if (i < 0 || i4rebuild(i) < 0) {
+      status = dbktool_fail("cannot rebuild " + args[n]);
+      continue;
+    }
+    dbktool_print(std::string(i4name_of(i)) + ": rebuilt\n");
+  }
+  return status;
+}
+
+int cmd_check(const std::vector<std::string>& args) {
+  const char* usage = "check TABLE INDEX...";
+  if (args.size() < 2) return dbktool_usage(usage);
+  for (const std::string& a : args)
+    if (a.rfind("--", 0) == 0) return dbktool_usage(usage);
+  OpenTable open(args[0], true);
+  if (open.table < 0) return dbktool_fail("cannot open " + args[0]);
+  int found = 0;
+  for (std::size_t n = 1; n < args.size(); ++n) {
+    std::vector<std::string> problems;
+    const int k = i4check_index(args[n].c_str(), &problems);
+    found += k;
+    const std::int16_t i = i4lookup(args[n].c_str());
+    const std::string name = i >= 0 ? i4name_of(i) : args[n];
+    std::string out;
+    for (const std::string& p : problems) out += name + ": " + p + "\n";
+    if (k == 0) out += name + ": sound, every record indexed\n";
+    dbktool_print(out);
+  }
+  return found == 0 ? kDbktoolOk : kDbktoolFailed;
+}
+
+int open_for_dump(const char* name) { return i4open_file(name) < 0 ? -1 : 0; }
+
+}  // namespace
+
+void dbktool_register_index() {
+  dbktool_set_index_opener(&open_for_dump);
+  dbktool_register({"index", "INDEX TABLE \"KEY EXPRESSION\" [--unique]",
+                    "Makes the index file INDEX (\".NDX\" added when it has no extension) on\n"
+                    "TABLE with the key expression and builds it; an existing file is never\n"
+                    "touched. --unique indexes each key value once. Example:\n"
+                    "  dbktool index INV8 INVEST4 STOCK_NO --unique\n",
+                    &cmd_index});
+  dbktool_register({"reindex", "TABLE INDEX...",
+                    "Rebuilds each index of TABLE from the table's records.\n", &cmd_reindex});
+  dbktool_register({"check", "TABLE INDEX...",
+                    "Checks each index file: its header and every block (counts, children,\n"
+                    "key order, depth), then every key against its record and every record\n"
+                    "against the index. Lists each problem; exit status 1 when any is found.\n",
+                    &cmd_check});
+}
