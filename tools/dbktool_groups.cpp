@@ -3,4 +3,6 @@
 
 void dbktool_register_groups() {
   dbktool_register_table();
+  dbktool_register_index();
+  dbktool_register_browse();
 }

@@ -19,7 +19,6 @@
 #include "tools/dbktool.h"
 
 int dbktool_browse(const std::vector<std::string>& args);
-void dbktool_register_browse();
 
 namespace {
 
