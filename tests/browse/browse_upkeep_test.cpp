@@ -4,7 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <unistd.h>
+
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "browse_fixture.h"
@@ -40,6 +44,18 @@ Levels levels() {
 }
 
 void run_screen() { b4browse_edit(people_browse_line, people_edit_form); }
+
+// The suite's own checker agrees (when it is built): every index block and
+// key against the table's records.
+void expect_dbktool_check_clean() {
+  const std::string tool = std::string(DBKIT_BINARY_DIR) + "/dbktool";
+  if (access(tool.c_str(), X_OK) != 0) return;
+  const int status =
+      std::system((tool + " check PEOPLE AMTS NAMES > check.txt 2>&1").c_str());
+  std::ifstream in("check.txt");
+  const std::string report((std::istreambuf_iterator<char>(in)), {});
+  EXPECT_EQ(status, 0) << report;
+}
 
 }  // namespace
 
@@ -136,6 +152,7 @@ TEST(BrowseUpkeep, EditsFromTheScreenKeepEveryIndexCorrect) {
   {
     SCOPED_TRACE("after the session");
     expect_indexes_match_table(12);
+    expect_dbktool_check_clean();
     const auto recs = stored_records("PEOPLE.DBF");
     EXPECT_EQ(std::count_if(recs.begin(), recs.end(),
                             [](auto& r) { return r[0] == '*'; }),
@@ -148,5 +165,6 @@ TEST(BrowseUpkeep, EditsFromTheScreenKeepEveryIndexCorrect) {
   {
     SCOPED_TRACE("after the pack");
     expect_indexes_match_table(10);  // 10 + 2 added - 2 deleted
+    expect_dbktool_check_clean();
   }
 }
