@@ -8,6 +8,7 @@
 #include "dbkit/browse/browse.h"
 #include "dbkit/platform/keys.h"
 #include "dbkit/table/d4.h"
+#include "dbkit/table/d4_internal.h"
 
 using namespace browse_test;
 namespace k = dbkit::keys;
@@ -258,4 +259,34 @@ TEST(BrowseScreen, DisplayHookSeesEveryLineRow) {
   EXPECT_EQ(rows[0], 0);
   EXPECT_EQ(std::vector<int>(rows.end() - 4, rows.end()),
             (std::vector<int>{3, 4, 5, 6}));
+}
+
+// Reads lock nothing while the screen runs; afterwards the caller's mode is
+// back, no lock of the table is left (not even the whole-file lock of the
+// open) and the screen is clear.
+TEST(BrowseScreen, LockModeDuringTheScreenAndNoLockLeftAfter) {
+  static int mode_seen;
+  mode_seen = -1;
+  Session s;
+  write_people(ten_people());
+  const std::int16_t t = d4open_table("PEOPLE");
+  ASSERT_GE(t, 0);
+  ASSERT_EQ(d4table(t)->lock_state, kD4FileLocked);
+  open_people({});
+  d4hold(-1, 1);  // as d4open_table leaves it
+  d4read_lock_mode(1);
+  b4set_hook([](std::int16_t, std::int16_t) { mode_seen = d4read_lock_mode(5); });
+  s.vp.script({'M', 25});
+  s.vp.script_text("NEW");
+  s.vp.script({k::kEnter, k::kEnter, k::kEnter, 'A'});
+  s.vp.script_text("ADD");
+  s.vp.script({k::kEnter, k::kEnter, k::kEnter, 'X'});
+  run_screen();
+  b4set_hook(nullptr);
+  EXPECT_EQ(mode_seen, 2);
+  EXPECT_EQ(d4read_lock_mode(5), 1);
+  EXPECT_EQ(d4table(t)->lock_state, kD4NoFileLock);
+  EXPECT_EQ(d4table(t)->locked_record, 0);
+  for (int r = 0; r < 25; ++r)
+    EXPECT_EQ(s.vp.row_text(r), std::string(80, ' ')) << r;
 }
