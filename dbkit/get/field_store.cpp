@@ -15,6 +15,18 @@ namespace {
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
+// The number conversions read only the first 49 (127) characters of a text,
+// so a right-aligned number in a wider field would read as 0 and be stored
+// so: the blanks before it are passed over first.
+double text_to_double(const char* text, int len) {
+  while (len > 0 && *text == ' ') ++text, --len;
+  return c4text_to_double(text, len);
+}
+std::int32_t text_to_long(const char* text, int len) {
+  while (len > 0 && *text == ' ') ++text, --len;
+  return c4text_to_long(text, len);
+}
+
 template <class T>
 void write_value(void* data, T v) {
   std::memcpy(data, &v, sizeof v);
@@ -78,7 +90,7 @@ void store_text(G4Field& f, const char* text, std::string_view pic) {
       std::memcpy(f.data, text, static_cast<std::size_t>(iw));
       break;
     case 'N': {
-      double v = c4text_to_double(text, iw);
+      double v = text_to_double(text, iw);
       const char* r = c4double_to_text(v, static_cast<std::int16_t>(iw), f.decimals);
       int n = static_cast<int>(strnlen(r, kC4ResultSize));
       char* out = static_cast<char*>(f.data);
@@ -97,13 +109,13 @@ void store_text(G4Field& f, const char* text, std::string_view pic) {
       break;
     }
     case 'd':
-      write_value<double>(f.data, c4text_to_double(text, dw));
+      write_value<double>(f.data, text_to_double(text, dw));
       break;
     case 'i':
-      write_value<std::int16_t>(f.data, static_cast<std::int16_t>(c4text_to_long(text, dw)));
+      write_value<std::int16_t>(f.data, static_cast<std::int16_t>(text_to_long(text, dw)));
       break;
     case 'l':
-      write_value<std::int32_t>(f.data, c4text_to_long(text, dw));
+      write_value<std::int32_t>(f.data, text_to_long(text, dw));
       break;
     default:
       break;

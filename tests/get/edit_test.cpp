@@ -83,6 +83,8 @@ const TextCase kTextCases[] = {
      {kRight, kRight, '2', kEnter}, "  2.5", "  2.5", kEnter, 0},
     {"PointRefusedWithoutDecimals", 'N', nullptr, "    ", 4, 4, -1, false,
      K(".1") + std::vector<int>{kEnter}, "   1", "   1", kEnter, 1},
+    {"WideNumberKeptWhenPassedThrough", 'N', nullptr, std::string(55, ' ') + "12.50", 60, 60,
+     -1, false, {kEnter}, "          ", std::string(55, ' ') + "12.50", kEnter, 0},
     {"NumericRefusesLetters", 'N', nullptr, "    ", 4, 4, -1, false,
      K("x-3") + std::vector<int>{kEnter}, "  -3", "  -3", kEnter, 1},
     // Characters and the picture codes.
