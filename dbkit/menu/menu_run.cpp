@@ -370,13 +370,16 @@ int n4run(std::int16_t window) {
     return 0;
   }
 
-  // Leaving: the message line is cleared and the menu hidden, unless an
-  // action closed it already.
+  // Leaving: the message line is cleared and the menu hidden. An action that
+  // closed the menu leaves the hiding done, but the message line is still
+  // cleared, so that the next menu does not blank out an old message.
   auto leave = [&](int value) {
     if (!menu_gone(r)) {
       w4current(r.win);
       w4menu_message(nullptr);
       w4hide(r.win);
+    } else {
+      w4menu_message(nullptr);
     }
     w4current(caller);
     return value;

@@ -201,6 +201,28 @@ TEST_F(ActionTest, ActionThatClosesItsMenuEndsTheRun) {
   EXPECT_EQ(n4items_in_use(), 0);
 }
 
+// The message of the item whose action closed the menu is cleared when the
+// run ends, like on any other way out, so the line holds no text and no
+// remembered length that a later message would blank out.
+TEST_F(ActionTest, MessageLineIsClearedWhenAnActionClosedItsMenu) {
+  std::int16_t keep = w4new(0, 0, 0, 5);
+  std::int16_t w = w4new(-1, -1, -1, -1);
+  n4item_add("Close me");
+  n4item_message("Closing now");
+  n4item_action(close_own_menu);
+  n4calc(w, 2, 2);
+  w4current(keep);
+  EXPECT_EQ(run(w, {k::kEnter}), 0);
+  ASSERT_EQ(shots.size(), 1u);
+  EXPECT_EQ(shots[0].text(24, 0, 11), "Closing now");
+  EXPECT_EQ(vp.row_text(24, 0, 11), std::string(11, ' '));
+  EXPECT_EQ(vp.attr(24, 0), 0x0E);
+  // Nothing is left to blank out: a cleared screen stays as it is.
+  w4clear_rows(-1);
+  w4menu_message(nullptr);
+  for (int c = 0; c < 80; ++c) ASSERT_EQ(vp.attr(24, c), 7) << c;
+}
+
 TEST_F(ActionTest, ClosingAWindowReleasesItsItems) {
   std::int16_t a = w4new(-1, -1, -1, -1);
   for (int i = 0; i < 25; ++i) n4item_add("x");  // grows the table past 20
