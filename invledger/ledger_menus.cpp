@@ -168,6 +168,9 @@ std::int16_t choose_item(std::int16_t value) {
       if (s.menu >= 0 && w4is_window(s.menu)) w4close_window(s.menu);
       if (s.backdrop >= 0 && w4is_window(s.backdrop)) w4close_window(s.backdrop);
       s.menu = s.backdrop = -1;
+      // Quit's own message goes first, so that leaving the menu finds the
+      // message line empty and writes nothing on the cleared screen.
+      w4menu_message(nullptr);
       w4clear_rows(-1);
       d4close_every();
       // The cursor waits at the top of the cleared screen.

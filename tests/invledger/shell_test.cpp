@@ -187,6 +187,24 @@ TEST_F(ShellTest, ReportsMenuAsShownAndEscReturnsToAFreshMainMenu) {
   EXPECT_EQ(shots[4].text(24, 0, 72), std::string(72, ' '));
 }
 
+// An item with a message that is chosen: the next menu is shown on a cleared
+// screen, and its message line stays as cleared (blank, attribute 7) while
+// its highlighted item has no message of its own.
+TEST_F(ShellTest, MessageLineOfTheChosenItemDoesNotOutliveItsMenu) {
+  run({'O', k::kEnter, 'R', k::kEnter, 'Q', k::kEnter, k::kEsc});
+  ASSERT_EQ(shots.size(), 7u);
+  EXPECT_EQ(shots[1].text(24, 0, 38), "Modify option before reviewing reports");
+  EXPECT_EQ(shots[5].text(24, 0, 72),
+            "......................Remember to make a backup copy of your data today!");
+  for (std::size_t i : {2u, 6u}) {  // the main menu after Options, after "Quit Reports menu"
+    EXPECT_EQ(highlight_row(shots[i]), 10) << i;
+    for (int c = 0; c < 80; ++c) {
+      ASSERT_EQ(shots[i].ch(24, c), ' ') << i << "," << c;
+      ASSERT_EQ(shots[i].attr(24, c), 7) << i << "," << c;
+    }
+  }
+}
+
 TEST_F(ShellTest, ReportHotKeysCycleThroughTheirLetters) {
   run({'R', k::kEnter, 'i', 'I', 'i', 'i', 'n', 'c', 'q', k::kEnter, k::kEsc});
   EXPECT_EQ(highlight_row(shots[3]), 15);  // Investment Names
