@@ -290,3 +290,34 @@ TEST(BrowseScreen, LockModeDuringTheScreenAndNoLockLeftAfter) {
   for (int r = 0; r < 25; ++r)
     EXPECT_EQ(s.vp.row_text(r), std::string(80, ' ')) << r;
 }
+
+// In index order the new record is drawn on the line where it was typed,
+// with the records before it in that order above it.
+TEST(BrowseScreen, AddInIndexOrderShowsTheRecordWhereItWasTyped) {
+  Session s;
+  write_people(ten_people());
+  open_people({"NAMES"});
+  s.vp.script({'Z', 'A'});
+  s.vp.script_text("EVA");
+  s.vp.script({k::kEnter, k::kEnter, k::kEnter, kSnap, 'X'});
+  run_screen();
+  ASSERT_EQ(s.vp.snaps.size(), 1u);
+  EXPECT_EQ(page_names(s.vp.snaps[0]),
+            (std::vector<std::string>{"CARL", "DORA", "EMIL", "EVA"}));
+  EXPECT_EQ(cursor_line(s.vp.snaps[0]), 3);
+}
+
+// Paging keys act while a box is open; the box comes back over the page.
+TEST(BrowseScreen, PagingWhileABoxIsOpen) {
+  Session s;
+  write_people(ten_people());
+  open_people({});
+  s.vp.script({'Z', k::kRight, k::kRight, k::kRight, k::kEnter, k::kPgDn,
+               k::kPgDn, kSnap, k::kEsc, kSnap, 'X'});
+  run_screen();
+  ASSERT_EQ(s.vp.snaps.size(), 2u);
+  EXPECT_NE(s.vp.snaps[0].screen.find("Bottom"), std::string::npos);
+  EXPECT_EQ(page_names(s.vp.snaps[1]),
+            (std::vector<std::string>{"EMIL", "FAY", "GUS", "HAL"}));
+  EXPECT_EQ(cursor_line(s.vp.snaps[1]), 3);
+}
