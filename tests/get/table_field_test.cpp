@@ -17,23 +17,23 @@ using namespace dbkit::keys;
 
 namespace {
 
-struct Spec {
+struct FieldDef {
   const char* name;
   char type;
   int width, decimals;
 };
 
-const Spec kFields[] = {
+const FieldDef kFields[] = {
     {"NAME", 'C', 10, 0}, {"PRICE", 'N', 8, 2}, {"BOUGHT", 'D', 8, 0},
     {"FRESH", 'L', 1, 0}, {"NOTES", 'M', 10, 0}, {"QTY", 'F', 5, 0},
 };
 const char kRecord[] = " Apple         1.2520240115T         1   12";
 
 // A dBASE III table of the fields holding one record.
-std::string table_bytes(const std::vector<Spec>& fields, const std::string& record) {
+std::string table_bytes(const std::vector<FieldDef>& fields, const std::string& record) {
   int nfields = static_cast<int>(fields.size());
   int header = 32 + 32 * nfields + 1, length = 1;
-  for (const Spec& f : fields) length += f.width;
+  for (const FieldDef& f : fields) length += f.width;
   std::string h(32, '\0');
   h[0] = 0x03;
   h[1] = 124;
@@ -43,7 +43,7 @@ std::string table_bytes(const std::vector<Spec>& fields, const std::string& reco
   h[8] = static_cast<char>(header & 0xFF);
   h[9] = static_cast<char>(header >> 8);
   h[10] = static_cast<char>(length);
-  for (const Spec& f : fields) {
+  for (const FieldDef& f : fields) {
     std::string d(32, '\0');
     std::memcpy(d.data(), f.name, std::strlen(f.name));
     d[11] = f.type;
@@ -73,7 +73,7 @@ class TableFieldTest : public GetTest {
     table_ = d4open_table("FRUIT");
     ASSERT_GE(table_, 0);
     ASSERT_EQ(d4first(), 0);
-    for (const Spec& f : kFields) refs_.push_back(f4ref(f.name));
+    for (const FieldDef& f : kFields) refs_.push_back(f4ref(f.name));
     w4current(win);
   }
   void TearDown() override {
