@@ -41,7 +41,7 @@ std::string read_file(const std::string& file) {
 
 }  // namespace
 
-void write_table(const std::string& file, const std::vector<FieldSpec>& fields,
+void write_table(const std::string& file, const std::vector<FieldDef>& fields,
                  const std::vector<std::vector<std::string>>& records,
                  const std::vector<bool>& deleted) {
   const int header_length = 32 + 32 * static_cast<int>(fields.size()) + 1;

@@ -10,7 +10,7 @@
 
 namespace browse_test {
 
-struct FieldSpec {
+struct FieldDef {
   std::string name;
   char type;
   int width;
@@ -20,7 +20,7 @@ struct FieldSpec {
 // Writes a dBASE III table with these fields and records (each record the
 // field values, padded or right-aligned as the type wants; a leading "*" in
 // `deleted` marks the record).
-void write_table(const std::string& file, const std::vector<FieldSpec>& fields,
+void write_table(const std::string& file, const std::vector<FieldDef>& fields,
                  const std::vector<std::vector<std::string>>& records,
                  const std::vector<bool>& deleted = {});
 
