@@ -8,6 +8,7 @@
 #include "dbkit/browse/browse_state.h"
 #include "dbkit/get/get.h"
 #include "dbkit/menu/menu.h"
+#include "dbkit/platform/keys.h"
 #include "dbkit/table/d4.h"
 #include "dbkit/table/d4_internal.h"
 #include "dbkit/table/index.h"
@@ -21,7 +22,7 @@ namespace dbkit::browse {
 
 namespace {
 
-constexpr int kEsc = 27;
+using dbkit::keys::kEsc;
 constexpr std::int32_t kTitleColour = 0x70;
 
 // A framed pop-up that restores what it covers when it is closed.

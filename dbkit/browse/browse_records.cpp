@@ -3,6 +3,7 @@
 // its lock), Add Blank and Add Copy, and the deletion marks.
 #include "dbkit/browse/browse_state.h"
 #include "dbkit/get/get.h"
+#include "dbkit/platform/keys.h"
 #include "dbkit/table/d4.h"
 #include "dbkit/table/u4.h"
 #include "dbkit/window/window.h"
@@ -11,10 +12,10 @@ namespace dbkit::browse {
 
 namespace {
 
-constexpr int kEsc = 27;
-constexpr int kCtrlQ = 17;
-constexpr int kEnter = 13;
-constexpr int kDown = 0x5000;
+using dbkit::keys::kDown;
+using dbkit::keys::kEnter;
+using dbkit::keys::kEsc;
+constexpr int kCtrlQ = dbkit::keys::ctrl('Q');
 
 void prepare_fields_for_edit() {
   Screen& s = screen();

@@ -8,6 +8,7 @@
 #include "dbkit/browse/browse_state.h"
 #include "dbkit/get/get.h"
 #include "dbkit/menu/menu.h"
+#include "dbkit/platform/keys.h"
 #include "dbkit/table/d4.h"
 #include "dbkit/table/index.h"
 #include "dbkit/table/u4.h"
@@ -18,33 +19,7 @@ using namespace dbkit::browse;
 
 namespace {
 
-constexpr int kEsc = 27;
-constexpr int kCtrlC = 3;
-constexpr int kUp = 0x4800;
-constexpr int kDown = 0x5000;
-constexpr int kPgUp = 0x4900;
-constexpr int kPgDn = 0x5100;
-
-// The Alt forms of the command letters, by letter.
-int alt_letter(int key) {
-  switch (key) {
-    case 0x1E00: return 'A';
-    case 0x3000: return 'B';
-    case 0x2E00: return 'C';
-    case 0x2000: return 'D';
-    case 0x1200: return 'E';
-    case 0x2100: return 'F';
-    case 0x2300: return 'H';
-    case 0x3200: return 'M';
-    case 0x1300: return 'R';
-    case 0x1F00: return 'S';
-    case 0x1400: return 'T';
-    case 0x1600: return 'U';
-    case 0x2D00: return 'X';
-    case 0x2C00: return 'Z';
-    default: return 0;
-  }
-}
+namespace keys = dbkit::keys;
 
 void close_if_made(std::int16_t& window) {
   if (window >= 0) w4close_window(window);
@@ -115,7 +90,7 @@ int read_browse_key() {
   Screen& s = screen();
   if (s.close_request) {
     s.close_request = false;
-    return kEsc;
+    return keys::kEsc;
   }
   int key;
   if (s.pending != 0) {
@@ -130,7 +105,8 @@ int read_browse_key() {
   if (!on_bar && key >= 'A' && key <= 'Z') return key;
 
   d4current(s.table);
-  int command = key >= 'A' && key <= 'Z' ? key : alt_letter(key);
+  const int command =
+      key >= 'A' && key <= 'Z' ? key : keys::alt_letter(key);
   switch (command) {
     case 'A': add_record(1); return 0;
     case 'B': go_bottom(); return 0;
@@ -148,19 +124,19 @@ int read_browse_key() {
       return 0;
     case 'T': go_top(); return 0;
     case 'U': mark_record(false); return 0;
-    case 'X': return kCtrlC;
+    case 'X': return keys::kCtrlC;
     case 'Z':
       if (s.edit_mode) switch_mode();
       return 0;
     default: break;
   }
   switch (key) {
-    case kUp:
-    case kDown:
-      if (on_bar) line_move(key == kUp ? -1 : 1);
+    case keys::kUp:
+    case keys::kDown:
+      if (on_bar) line_move(key == keys::kUp ? -1 : 1);
       return key;
-    case kPgUp: page_up(); return 0;
-    case kPgDn: page_down(); return 0;
+    case keys::kPgUp: page_up(); return 0;
+    case keys::kPgDn: page_down(); return 0;
     case kResyncRequest: resync_after_ordering(); return 0;
     default: return key;
   }
@@ -249,9 +225,9 @@ int b4browse_edit(B4Layout browse_line, B4Layout edit_form) {
   enter_edit_mode();
   if (i4seek_index() >= 0) build_index_menu();
 
-  n4set_leave_keys(-1, kCtrlC, -1, -1);
+  n4set_leave_keys(-1, keys::kCtrlC, -1, -1);
   s.bar = w4new(-1, -1, -1, -1);
-  n4set_leave_keys(kEsc, kCtrlC, -1, -1);
+  n4set_leave_keys(keys::kEsc, keys::kCtrlC, -1, -1);
 
   bar_item("Help", act_help);
   bar_submenu("Modify", &s.box_modify);
