@@ -82,8 +82,10 @@ std::string table_file() {
 // Writes the table into a directory of its own and opens it once; the
 // directory is left at once (the open file needs no name).
 std::int16_t open_table() {
-  static std::int16_t table = -2;
-  if (table != -2) return table;
+  static std::int16_t table = -1;
+  static bool registered = false;
+  // Another target sharing the process may have closed every table.
+  if (table >= 0 && d4find_open("FUZZ") == table) return table;
   table = -1;
   char dir[] = "/tmp/fuzz_expr_XXXXXX";
   if (!mkdtemp(dir)) return table;
@@ -97,7 +99,10 @@ std::int16_t open_table() {
     table = d4open_shared("FUZZ");
     std::remove("FUZZ.DBF");
     // Closed at the end of the process so that nothing is left allocated.
-    if (table >= 0) std::atexit([] { d4close_every(); });
+    if (table >= 0 && !registered) {
+      registered = true;
+      std::atexit([] { d4close_every(); });
+    }
   }
   if (chdir(old) != 0) std::abort();
   rmdir(dir);
