@@ -244,21 +244,36 @@ TEST(BrowseScreen, ModeSwitchLettersOnlyInTheirMode) {
   EXPECT_EQ(form_name(s.vp.snaps[2]), "ANNA");
 }
 
-TEST(BrowseScreen, DisplayHookSeesEveryLineRow) {
+TEST(BrowseScreen, DisplayHookSeesEveryLineRowAndTheModifiedLine) {
   static std::vector<int> rows;
+  static std::vector<std::string> names;
   rows.clear();
+  names.clear();
   Session s;
   write_people(ten_people());
   open_people({});
-  b4set_hook([](std::int16_t, std::int16_t row) { rows.push_back(row); });
-  s.vp.script({'Z', 'X'});
+  b4set_hook([](std::int16_t, std::int16_t row) {
+    rows.push_back(row);
+    names.emplace_back(f4data_at(f4ref("NAME")), 10);
+  });
+  s.vp.script({'Z'});
+  s.vp.script({k::kDown, 'M', 25});
+  s.vp.script_text("KAY");
+  s.vp.script({k::kEnter, k::kEnter, k::kEnter, k::kCtrlC});
   run_screen();
   b4set_hook(nullptr);
   // The edit form's first field row, then the four browse lines.
-  ASSERT_GE(rows.size(), 5u);
+  ASSERT_GE(rows.size(), 9u);
   EXPECT_EQ(rows[0], 0);
+  EXPECT_EQ(std::vector<int>(rows.begin() + 1, rows.begin() + 5),
+            (std::vector<int>{3, 4, 5, 6}));
+  // After the form of line 1 is read and before the record is written the
+  // hook sees line 1's row and the edited buffer; the page is then redrawn.
+  EXPECT_EQ(rows[5], 4);
+  EXPECT_EQ(names[5], "KAY       ");
   EXPECT_EQ(std::vector<int>(rows.end() - 4, rows.end()),
             (std::vector<int>{3, 4, 5, 6}));
+  EXPECT_EQ(s.vp.script_left(), 0u);  // Ctrl-C left the screen
 }
 
 // Reads lock nothing while the screen runs; afterwards the caller's mode is
