@@ -77,7 +77,8 @@ extern const int kEntryCount;  // without the ending entry
 
 // Ranges of the table by the way the compiler looks names up.
 struct EntryRanges {
-  int constants_first, constants_end;  // ".TRUE." .. ".NOT." (inclusive end excluded)
+  // Each range is [first, end).
+  int constants_first, constants_end;  // ".TRUE." .. ".NOT."
   int not_entry;                       // ".NOT."
   int operators_first, operators_end;  // "^" .. ".AND."
   int functions_first, functions_end;  // "STOD" ..
@@ -154,7 +155,6 @@ std::int16_t current_table();
 std::int16_t select_table(std::int16_t table);
 // Table reference of the open table of that name; -1 when none.
 std::int16_t find_open_table(const char* name);
-bool table_is_open(std::int16_t table);
 // The first byte of the table's record buffer (its deletion flag); blank
 // for a table that is not open.
 char deletion_flag(std::int16_t table);

@@ -36,8 +36,6 @@ std::int16_t select_table(std::int16_t table) {
 
 std::int16_t find_open_table(const char* name) { return d4find_open(name); }
 
-bool table_is_open(std::int16_t table) { return d4table(table) != nullptr; }
-
 char deletion_flag(std::int16_t table) {
   D4Table* t = d4table(table);
   if (!t || !t->buffer) return ' ';
