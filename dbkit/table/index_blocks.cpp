@@ -37,7 +37,7 @@ std::int16_t take_back(std::int16_t j) {
     --g_blocks_used;
     return -1;
   }
-  std::memset(buf, 0, sizeof *buf);
+  buf->changed = 0;
   return b;
 }
 
@@ -93,10 +93,9 @@ std::int16_t take_buffer(std::int16_t) {
     }
     // Nobody caches anything: the table grows.
   }
-  const std::int16_t b = h4get(g_blocks, -1);
+  const std::int16_t b = h4get(g_blocks, -1);  // zeroed
   if (b < 0) return -1;
   ++g_blocks_used;
-  std::memset(block_rec(b), 0, sizeof(BlockBuffer));
   return b;
 }
 
@@ -152,7 +151,9 @@ void path_cut(std::int16_t i, int depth) {
   std::int16_t h[kMaxDepth + 1];
   const int d = path_handles(i, h);
   if (depth >= d) return;
-  for (int k = depth; k < d; ++k) cache_buffer(i, h[k]);
+  // Leaf first: the blocks nearer the root, which the next search is most
+  // likely to need again, become the newest in the cache and go back last.
+  for (int k = d - 1; k >= depth; --k) cache_buffer(i, h[k]);
   x->path = depth > 0 ? h[depth - 1] : -1;
   if (x->path < 0) x->positioned = 0;
 }

@@ -77,7 +77,8 @@ void count_block_read();
 // --- Block pool (index_blocks.cpp) ----------------------------------------
 // A buffer for index i: a free one, else the oldest cached buffer of the
 // index whose turn it is, else the table grows. The buffer is a chain of
-// one, zeroed. -1 on failure.
+// one, not changed; its bytes are whatever it held (new_block and
+// read_block fill them). -1 on failure.
 std::int16_t take_buffer(std::int16_t i);
 // The buffer holding block n of index i: taken out of its cache when there,
 // else read from the file. A chain of one; -1 on failure.

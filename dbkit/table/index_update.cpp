@@ -36,6 +36,7 @@ std::int16_t new_block(Tree& t, std::uint32_t* n) {
   const std::int16_t b = take_buffer(t.i);
   if (b < 0) return -1;
   BlockBuffer* buf = block_rec(b);
+  std::memset(buf->data, 0, kBlockSize);
   *n = t.x->hdr().block_count();
   t.x->hdr().set_block_count(*n + 1);
   buf->block_no = *n;
