@@ -170,8 +170,23 @@ int i4hold(std::int16_t index, int wait) {
   if (r == -2) return -2;
   if (r < 0) return -1;
   const std::uint32_t before = x->remembered_counter;
+  std::uint8_t kept[kHeaderCopySize];
+  std::memcpy(kept, x->header, sizeof kept);
   if (read_header(*x) < 0) {
     u4unlock_region(x->file, kU4LockBase, 1);
+    return -1;
+  }
+  // The header may have been rewritten by another program: it must still
+  // describe the keys this index was opened with.
+  int bad = check_header(x->header);
+  if (!bad && (x->key_length() != HeaderView{kept}.key_length() ||
+               x->entry_length() != HeaderView{kept}.entry_length() ||
+               x->keys_per_block() != HeaderView{kept}.keys_per_block()))
+    bad = 360;
+  if (bad) {
+    std::memcpy(x->header, kept, sizeof kept);
+    u4unlock_region(x->file, kU4LockBase, 1);
+    w4report_error(bad, x->name, kEnd);
     return -1;
   }
   x->header_locked = 1;

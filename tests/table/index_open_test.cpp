@@ -183,4 +183,25 @@ TEST_F(IndexOpenTest, SkipFailureIsNotAShortSkip) {
   EXPECT_EQ(d4record_number(), 1);
 }
 
+TEST_F(IndexOpenTest, HeaderRewrittenByAnotherProgramIsCheckedAgain) {
+  build(3);
+  ASSERT_GE(i4open_file("NAMES"), 0);
+  ASSERT_EQ(d4seek_text("NAME001"), 1);
+  ASSERT_EQ(d4release(-1), 0);
+  const std::string good = read_file("NAMES.NDX");
+  std::string f = good;
+  patch16(f, 12, 300);  // a key longer than any key buffer
+  write_file("NAMES.NDX", f);
+  EXPECT_EQ(d4seek_text("NAME001"), -1);
+  EXPECT_EQ(last_error(), report(320, {"NAMES.NDX"}));
+  f = good;
+  patch16(f, 12, 9);  // sound, but not the key the index was opened with
+  write_file("NAMES.NDX", f);
+  EXPECT_EQ(d4seek_text("NAME001"), -1);
+  EXPECT_EQ(last_error(), report(360, {"NAMES.NDX"}));
+  write_file("NAMES.NDX", good);
+  EXPECT_EQ(d4seek_text("NAME002"), 1);
+  EXPECT_EQ(d4record_number(), 3);
+}
+
 }  // namespace
