@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "dbkit/window/h4.h"
 
@@ -66,8 +67,10 @@ struct D4State {
   std::size_t work_size = 0;
   bool work_lent = false;       // lent to a pack or a rebuild right now
   char* expression_area = nullptr;  // kD4ExpressionAreaSize bytes
+  std::vector<D4Table*> by_ref;  // open tables by reference, for quick lookup
 };
-D4State& d4state();
+extern D4State g_d4state;
+inline D4State& d4state() { return g_d4state; }
 
 // The end-of-file marker written after the last record.
 inline constexpr unsigned char kD4EofMarker = 0x1A;

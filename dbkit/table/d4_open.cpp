@@ -25,6 +25,7 @@ constexpr long kMaxRecordLength = 32767;
 // open table becomes current.
 void free_slot(std::int16_t h) {
   D4State& s = d4state();
+  if (static_cast<std::size_t>(h) < s.by_ref.size()) s.by_ref[static_cast<std::size_t>(h)] = nullptr;
   if (s.newest == h) s.newest = h4next(s.tables, h);
   h4free(s.tables, h);
   s.current = s.newest;
@@ -53,6 +54,9 @@ std::int16_t open_table(const char* name, bool shared) {
     if (h < 0) return -1;
     s.newest = h;
     D4Table* t = h4record<D4Table>(s.tables, h);
+    if (s.by_ref.size() <= static_cast<std::size_t>(h))
+      s.by_ref.resize(static_cast<std::size_t>(h) + 1, nullptr);
+    s.by_ref[static_cast<std::size_t>(h)] = t;
     t->self = h;
     t->file = -1;
     t->memo_file = -1;

@@ -12,10 +12,7 @@
 #include "dbkit/window/numtext.h"
 #include "dbkit/window/window.h"
 
-D4State& d4state() {
-  static D4State state;
-  return state;
-}
+D4State g_d4state;
 
 int d4start() {
   D4State& s = d4state();
@@ -42,9 +39,9 @@ int d4start() {
 }
 
 D4Table* d4table(std::int16_t table) {
-  D4State& s = d4state();
-  if (!s.started || table < 0 || !h4in_use(s.tables, table)) return nullptr;
-  return h4record<D4Table>(s.tables, table);
+  const std::vector<D4Table*>& open = d4state().by_ref;
+  if (table < 0 || static_cast<std::size_t>(table) >= open.size()) return nullptr;
+  return open[static_cast<std::size_t>(table)];
 }
 
 std::int16_t d4current(std::int16_t table) {

@@ -145,10 +145,8 @@ int f4put_text(std::int32_t ref, const char* text) {
   if (f == nullptr) return -1;
   char* data = data_of(t, f);
   std::size_t width = static_cast<std::size_t>(f->width);
-  std::size_t n = 0;
-  if (text != nullptr)
-    while (n < width && text[n] != '\0') ++n;
-  std::memcpy(data, text, n);
+  std::size_t n = text != nullptr ? strnlen(text, width) : 0;
+  if (n > 0) std::memcpy(data, text, n);
   std::memset(data + n, ' ', width - n);
   mark_changed(t);
   return 0;
