@@ -63,6 +63,8 @@ std::int16_t d4find_open(const char* name) {
       ++n;
     return n;
   };
+  // A name too long to keep names no open table: cut, it could be another's.
+  if (std::strlen(completed) > static_cast<std::size_t>(kU4NameMax)) return -1;
   std::size_t want = cut(completed);
   for (std::int16_t h = s.newest; h >= 0; h = h4next(s.tables, h)) {
     D4Table* t = d4table(h);

@@ -14,7 +14,7 @@ class D4MoveTest : public d4test::TableTest {
   void make_names(int records) {
     std::vector<std::string> recs;
     for (int i = 1; i <= records; ++i) {
-      char buf[16];
+      char buf[32];
       std::snprintf(buf, sizeof buf, "%-5d%03d", i, i * 7);
       recs.push_back(buf);
     }

@@ -126,6 +126,16 @@ TEST_F(U4Test, ANameTooLongToKeepIsRefusedNeverCut) {
   EXPECT_EQ(d4open_table(base.c_str()), -1);
   EXPECT_EQ(last_error(), report(120, {base + ".DBF"}));
   EXPECT_EQ(d4current(-1), -1);
+
+  // A name one character too long is not taken for the open table whose
+  // name it begins with.
+  std::string kept(59, 'K');
+  write_file(kept + ".DBF", d4test::table_bytes({{"A", 'C', 3}}));
+  std::int16_t open = d4open_table(kept.c_str());
+  ASSERT_GE(open, 0);
+  EXPECT_EQ(d4open_table((kept + ".DBFX").c_str()), -1);
+  EXPECT_EQ(d4find_open((kept + ".DBFX").c_str()), -1);
+  EXPECT_EQ(d4find_open(kept.c_str()), open);
 }
 
 TEST_F(U4Test, RegionLockErrorsOtherThanBusyAreError400) {
