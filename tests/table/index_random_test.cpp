@@ -49,6 +49,8 @@ class IndexRandomTest : public ixtest::IndexTest {
   void check_all() {
     for (Ix& x : ix) {
       SCOPED_TRACE(x.file);
+      std::vector<std::string> problems;
+      EXPECT_EQ(i4check_index(x.file, &problems), 0) << (problems.empty() ? "" : problems[0]);
       expect_index_matches(x.ref, x.expression);
       const std::vector<I4CheckEntry> e = entries_of(x.file);
       for (std::size_t n = 1; n < e.size(); ++n)

@@ -1,0 +1,115 @@
+// The index check behind `dbktool check`: a sound index gives nothing; a
+// damaged one is described problem by problem (header fields, key counts,
+// children, order) without ending the program; keys are checked against
+// their records and records against the index, a unique index excusing a
+// record whose value it already holds.
+#include "index_fixture.h"
+
+namespace {
+
+using d4test::read_file;
+using d4test::u32_at;
+using d4test::write_file;
+
+class IndexCheckTest : public ixtest::IndexTest {
+ protected:
+  void SetUp() override {
+    ixtest::IndexTest::SetUp();
+    std::vector<std::string> records;
+    for (int i = 0; i < 120; ++i) {
+      char r[16];
+      std::snprintf(r, sizeof r, "K%03d", (i * 37) % 100);  // some values twice
+      records.push_back(r);
+    }
+    ASSERT_GE(make_table("T.DBF", {{"K", 'C', 4}}, records), 0);
+    ASSERT_GE(i4create_file("TK", "K", 0), 0);
+    ASSERT_GE(i4create_file("TU", "K", 1), 0);
+    d4close_every();
+    ASSERT_GE(d4open_shared("T"), 0);
+  }
+  std::vector<std::string> check(const char* name) {
+    std::vector<std::string> p;
+    const int found = i4check_index(name, &p);
+    EXPECT_EQ(found, int(p.size()));
+    d4close_every();
+    EXPECT_GE(d4open_shared("T"), 0);
+    return p;
+  }
+  static void patch32(std::string& f, std::size_t at, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) f[at + i] = char(v >> (8 * i));
+  }
+  static bool has(const std::vector<std::string>& p, const std::string& text) {
+    for (const std::string& s : p)
+      if (s.find(text) != std::string::npos) return true;
+    return false;
+  }
+};
+
+TEST_F(IndexCheckTest, SoundIndexesGiveNothing) {
+  EXPECT_EQ(check("TK"), std::vector<std::string>{});
+  EXPECT_EQ(check("TU"), std::vector<std::string>{});  // duplicates left out on purpose
+}
+
+TEST_F(IndexCheckTest, ProblemsAreListedOneByOne) {
+  const std::string good = read_file("TK.NDX");
+  const std::uint32_t root = u32_at(good, 0);
+  // Entry length 12 in a 4-character index: a leaf entry's key is at 8.
+  struct Case {
+    const char* what;
+    std::size_t at;
+    std::uint32_t value;
+    const char* problem;
+  } cases[] = {
+      {"key count", 512, 99, "block 1: key count 99 above keys per block 42"},
+      {"child past the blocks", root * 512 + 4, 77, "child block number outside"},
+      {"child looping", root * 512 + 4, root, "path deeper than|reached a second time"},
+      {"record past the table", 512 + 4 + 4, 500, "key for record 500 past the end"},
+      {"wrong record", 512 + 4 + 4, 2, "record 2 indexed twice"},
+      {"key changed", 512 + 4 + 8, 0x5A5A5A5A, "keys out of order"},
+      {"block count", 4, 1, "block count 1 below 2"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string f = good;
+    patch32(f, c.at, c.value);
+    write_file("TK.NDX", f);
+    const std::vector<std::string> p = check("TK");
+    ASSERT_FALSE(p.empty());
+    std::string all;
+    for (const std::string& s : p) all += s + "\n";
+    bool found = false;
+    std::string wanted = c.problem;
+    for (std::size_t at = 0; !found && at != std::string::npos;) {
+      const std::size_t bar = wanted.find('|', at);
+      found = has(p, wanted.substr(at, bar == std::string::npos ? bar : bar - at));
+      at = bar == std::string::npos ? bar : bar + 1;
+    }
+    EXPECT_TRUE(found) << all;
+  }
+  write_file("TK.NDX", good);
+  EXPECT_TRUE(check("TK").empty());
+}
+
+TEST_F(IndexCheckTest, RecordsMissingAndKeysNotMatching) {
+  // The table changes behind the index's back.
+  ASSERT_EQ(d4close_every(), 0);
+  std::string t = read_file("T.DBF");
+  const std::size_t first = 32 + 32 + 1;
+  t.replace(first + 1, 4, "ZZZZ");  // record 1: K "ZZZZ", indexed as K000
+  write_file("T.DBF", t);
+  ASSERT_GE(d4open_shared("T"), 0);
+  const std::vector<std::string> p = check("TK");
+  EXPECT_TRUE(has(p, "record 1: its key in the index does not match the record")) << p.size();
+  // An index that lacks a record: dropped by hand.
+  ASSERT_GE(d4open_shared("T"), 0);
+  const std::int16_t u = i4open_file("TU");
+  ASSERT_GE(u, 0);
+  ASSERT_EQ(d4seek_text("K037"), 0);
+  const std::int32_t r = d4record_number();
+  ASSERT_EQ(i4drop_key(u, "K037", r), 0);
+  ASSERT_EQ(i4write_back(u), 0);
+  std::vector<std::string> q = check("TU");
+  EXPECT_TRUE(has(q, "record " + std::to_string(r) + " missing from the index"));
+}
+
+}  // namespace
