@@ -147,7 +147,10 @@ void c4rearrange(char* result, const char* source, const char* target,
   }
 }
 
-char* c4date_picture(const char* date, const char* picture) {
+char* c4date_picture(const char* given, const char* picture) {
+  // Eight characters, blank-padded when the text given is shorter.
+  char date[9] = "        ";
+  std::memcpy(date, given, strnlen(given, 8));
   char* area = c4result_area();
   std::memset(area, ' ', kC4ResultSize);
   char pic[kPictureMax + 1];

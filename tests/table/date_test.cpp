@@ -115,6 +115,7 @@ TEST(DatePicture, Formatting) {
       {"        ", "DD MMM YY", "         "},
       {"19911331", "DD MMM YY", "31 Dec 91"},
       {"19910031", "MMM", "   "},
+      {"1991", "DD/MM/YYYY", "  /  /91YY"},
   };
   for (const Case& c : cases)
     EXPECT_STREQ(c4date_picture(c.date, c.picture), c.expected)
