@@ -41,7 +41,9 @@ TEST(DateDayNumber, EveryDayOfYearsOneTo9999RoundTrips) {
   for (int y = 1; y <= 9999; ++y) {
     for (int m = 1; m <= 12; ++m) {
       for (int d = 1; d <= 31; ++d) {
-        std::snprintf(text, sizeof text, "%04d%02d%02d", y, m, d);
+        const int parts[] = {y / 1000, y / 100 % 10, y / 10 % 10, y % 10,
+                             m / 10,   m % 10,      d / 10,     d % 10};
+        for (int k = 0; k < 8; ++k) text[k] = static_cast<char>('0' + parts[k]);
         double v = 0;
         if (c4date_to_day_number(text, &v) != 0) continue;
         ASSERT_EQ(v, expected) << text;
