@@ -216,8 +216,11 @@ int dbktool_import(const std::vector<std::string>& args) {
     if (d4add_record() != 0) return dbktool_fail("appending to " + std::string(t->name) + " failed");
   }
   std::int32_t count = d4record_count();
-  dbktool_print("imported " + std::to_string(records.size()) + " records into " + t->name +
-                " (" + std::to_string(count) + " records now)\n");
+  auto records_text = [](std::size_t n) {
+    return std::to_string(n) + (n == 1 ? " record" : " records");
+  };
+  dbktool_print("imported " + records_text(records.size()) + " into " + t->name + " (" +
+                records_text(static_cast<std::size_t>(count)) + " now)\n");
   if (d4close_current() != 0) return dbktool_fail("closing " + std::string(t->name) + " failed");
   return kDbktoolOk;
 }
