@@ -1,8 +1,9 @@
 // Index figures on a 1,000,000-record table: i4rebuild of a numeric and of
 // a 10-character key (in memory, and through the spool file with a small
 // sort budget), 1,000,000 random d4seek_number calls with the block reads
-// each one costs, and 100,000 appends to a table with four indexes (a new
-// one, and the big one).
+// each one costs (and the same seeks on a tree that stays in the buffers),
+// and 100,000 appends to a table with four indexes (a new one, and the big
+// one).
 // Targets: each rebuild under 1 s, the seeks under 4 s, the appends under
 // 2 s.
 #include <benchmark/benchmark.h>
@@ -144,6 +145,30 @@ void BM_SeekNumber(benchmark::State& state) {
   d4close_every();
 }
 
+// The same seeks on the first 300 records only: the whole tree stays in
+// the block buffers, so this is the cost of a seek without block reads.
+void BM_SeekNumberCached(benchmark::State& state) {
+  place();
+  const auto& dir = place().dir;
+  std::filesystem::copy_file(dir / "BIG.DBF", dir / "SMALL.DBF",
+                             std::filesystem::copy_options::overwrite_existing);
+  std::filesystem::resize_file(dir / "SMALL.DBF", 32 + 4 * 32 + 1 + 35 * 300);
+  std::filesystem::remove(dir / "SAMT.NDX");
+  d4open_table("SMALL");
+  i4create_file("SAMT", "AMT", 0);
+  std::mt19937 rng(2);
+  long reads = 0;
+  for (auto _ : state) {
+    const long start = i4block_reads();
+    for (int n = 0; n < kSeeks; ++n)
+      d4seek_number(double(int(rng() % 20000000u) - 10000000) / 100.0);
+    reads += i4block_reads() - start;
+  }
+  state.counters["seeks"] = kSeeks;
+  state.counters["block_reads_per_seek"] = double(reads) / (double(kSeeks) * state.iterations());
+  d4close_every();
+}
+
 // Appends random keys to APP.DBF (a copy of the big table, or an empty
 // table) with four indexes.
 void append(benchmark::State& state, bool big) {
@@ -207,6 +232,7 @@ BENCHMARK(BM_RebuildText10)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_RebuildNumericSpooled)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_RebuildText10Spooled)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_SeekNumber)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_SeekNumberCached)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_Append4Indexes)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_Append4IndexesToBigTable)->Unit(benchmark::kMillisecond)->Iterations(1);
 
