@@ -21,14 +21,15 @@ constexpr int kDescriptorSize = 32;
 constexpr unsigned char kTerminator = 0x0D;
 constexpr long kMaxRecordLength = 32767;
 
-// Takes the slot out of the chain of open tables and frees it; the newest
-// open table becomes current.
-void free_slot(std::int16_t h) {
+// Takes the slot out of the chain of open tables and frees it. After a
+// close the newest open table becomes current; a failed open leaves the
+// current table as it was.
+void free_slot(std::int16_t h, bool closing = false) {
   D4State& s = d4state();
   if (static_cast<std::size_t>(h) < s.by_ref.size()) s.by_ref[static_cast<std::size_t>(h)] = nullptr;
   if (s.newest == h) s.newest = h4next(s.tables, h);
   h4free(s.tables, h);
-  s.current = s.newest;
+  if (closing || s.current == h) s.current = s.newest;
 }
 
 void free_buffers(D4Table* t) {
@@ -201,7 +202,7 @@ int d4close_current() {
 
   free_buffers(t);
   int fd = t->file;
-  free_slot(h);
+  free_slot(h, true);
   if (u4file_close(fd) < 0) failed = true;
   return failed ? -1 : 0;
 }

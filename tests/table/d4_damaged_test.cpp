@@ -31,11 +31,17 @@ TEST_F(D4DamagedTest, HeadersThatCannotBeReadAreNotADatabase) {
       {"negative header length", negative},
       {"header longer than the file", beyond},
   };
+  write_file("GOOD.DBF", good);
+  write_file("OTHER.DBF", good);
+  std::int16_t kept = d4open_table("GOOD");
+  d4open_table("OTHER");
+  d4current(kept);
   for (const Case& c : cases) {
     write_file("BAD.DBF", c.bytes);
     EXPECT_EQ(d4open_table("BAD"), -1) << c.what;
     EXPECT_EQ(last_error(), report(200, {"BAD.DBF"})) << c.what;
-    EXPECT_EQ(d4current(-1), -1) << c.what << ": the slot is freed";
+    EXPECT_EQ(d4current(-1), kept) << c.what << ": the current table stays current";
+    EXPECT_EQ(d4find_open("BAD"), -1) << c.what << ": the slot is freed";
   }
 }
 
