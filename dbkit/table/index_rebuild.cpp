@@ -221,17 +221,20 @@ int rebuild_one(std::int16_t i, D4Table* t, std::int32_t count, unsigned char* w
   KeySort sort;
   std::vector<unsigned char> read_buffer;
   bool planned = false;
-  for (std::size_t rb : kReadBuffers) {
+  // The large read buffer is kept only when everything sorts in one run;
+  // otherwise the smaller one, and none only when even that plan fails.
+  for (std::size_t k = 0; k < std::size(kReadBuffers) && !planned; ++k) {
+    const std::size_t rb = kReadBuffers[k];
     const std::size_t budget = std::size_t(g_sort_memory);
     const std::size_t memory = budget > rb ? budget - rb : 0;
     if (!sort.plan(es, count, memory)) continue;
+    if (k == 0 && sort.runs_planned() > 1) continue;
     planned = true;
     try {
       read_buffer.assign(rb, 0);
     } catch (const std::bad_alloc&) {
       read_buffer.clear();
     }
-    if (sort.runs_planned() == 1) break;
   }
   if (!planned) {
     w4report_error(1000, x->name, kEnd);

@@ -4,6 +4,7 @@
 #include "dbkit/table/sort.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -18,6 +19,38 @@ namespace dbkit::ndx {
 namespace {
 
 constexpr int kSpoolNames = 100;
+
+template <class T>
+T load_be(const std::uint8_t* p) {
+  T v;
+  std::memcpy(&v, p, sizeof v);
+  if constexpr (std::endian::native == std::endian::little) {
+    if constexpr (sizeof(T) == 8)
+      v = __builtin_bswap64(v);
+    else
+      v = __builtin_bswap32(v);
+  }
+  return v;
+}
+
+// Unsigned byte order of two entries of n bytes, a word at a time (the
+// entries are short and compared very often).
+int compare_entries(const std::uint8_t* a, const std::uint8_t* b, int n) {
+  for (; n >= 8; a += 8, b += 8, n -= 8) {
+    const auto x = load_be<std::uint64_t>(a), y = load_be<std::uint64_t>(b);
+    if (x != y) return x < y ? -1 : 1;
+  }
+  if (n >= 4) {
+    const auto x = load_be<std::uint32_t>(a), y = load_be<std::uint32_t>(b);
+    if (x != y) return x < y ? -1 : 1;
+    a += 4;
+    b += 4;
+    n -= 4;
+  }
+  for (; n > 0; ++a, ++b, --n)
+    if (*a != *b) return *a < *b ? -1 : 1;
+  return 0;
+}
 constexpr std::size_t kSpoolChunk = 64 * 1024;
 
 long clock_seconds() {
@@ -59,7 +92,7 @@ bool KeySort::plan(int entry_size, long long count, std::size_t memory) {
 }
 
 bool KeySort::less(std::size_t a, std::size_t b) const {
-  return std::memcmp(&run_[a * es_], &run_[b * es_], std::size_t(es_)) < 0;
+  return compare_entries(&run_[a * es_], &run_[b * es_], es_) < 0;
 }
 
 int KeySort::sort_run() {
@@ -187,7 +220,7 @@ const std::uint8_t* KeySort::head(std::size_t r) const {
 }
 
 bool KeySort::head_less(std::uint32_t a, std::uint32_t b) const {
-  const int c = std::memcmp(head(a), head(b), std::size_t(es_));
+  const int c = compare_entries(head(a), head(b), es_);
   return c < 0 || (c == 0 && a < b);
 }
 
