@@ -37,47 +37,54 @@ int readable(const char* text, int len, int limit) {
 
 // Digits of a value rounded to `d` decimals: the significant digit string,
 // the number k of digits before the point (0 or less below 1) and the sign.
+// Kept in a fixed buffer: this runs for every numeric field written.
 struct Rounded {
-  std::string digits;  // integer digits then d decimals, without the point
+  char digits[400];  // integer digits then d decimals, without the point
+  std::size_t count = 0;
   int k = 0;
   bool negative = false;
 };
 
-Rounded round_fixed(double v, int d) {
-  Rounded r;
+void round_fixed(double v, int d, Rounded& r) {
+  r.count = 0;
+  r.k = 0;
+  r.negative = false;
   // The exact decimal value of the double, correctly rounded to d places,
   // ties to the even digit.
   char buf[400];
   auto res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, d);
-  std::string_view s(buf, res.ec == std::errc() ? static_cast<std::size_t>(res.ptr - buf) : 0);
-  if (!s.empty() && s.front() == '-') {
+  if (res.ec != std::errc()) return;
+  const char* p = buf;
+  const char* end = res.ptr;
+  if (p < end && *p == '-') {
     r.negative = true;
-    s.remove_prefix(1);
+    ++p;
   }
-  std::string all;
+  // Leading zeros move k down (0.05 -> digits "5", k = -1).
   int int_digits = 0;
   bool in_fraction = false;
-  for (char c : s) {
-    if (c == '.') {
+  bool significant = false;
+  for (; p < end; ++p) {
+    if (*p == '.') {
       in_fraction = true;
       continue;
     }
-    all.push_back(c);
     if (!in_fraction) ++int_digits;
+    if (!significant && *p == '0') {
+      if (in_fraction) --r.k;
+      else --int_digits;
+      continue;
+    }
+    significant = true;
+    r.digits[r.count++] = *p;
   }
-  // Strip leading zeros: they move k down (0.05 -> digits "5", k = -1).
-  std::size_t lead = 0;
-  while (lead < all.size() && all[lead] == '0') ++lead;
-  if (lead == all.size()) {
+  if (r.count == 0) {
     // The rounded value is zero: no sign, no significant digits.
     r.negative = false;
     r.k = 0;
-    r.digits.clear();
-    return r;
+    return;
   }
-  r.k = int_digits - static_cast<int>(lead);
-  r.digits = all.substr(lead);
-  return r;
+  r.k += int_digits;
 }
 
 }  // namespace
@@ -134,7 +141,8 @@ char* c4double_to_text(double value, std::int16_t width, std::int16_t decimals) 
     return out;
   }
 
-  Rounded r = round_fixed(value, d);
+  Rounded r;
+  round_fixed(value, d, r);
   int k = r.k;
   int sign_place = k > 0 ? i - k - 1 : (i == 1 ? 0 : i - 2);
   if (k > i || i < 0 || (r.negative && sign_place < 0)) {
@@ -154,7 +162,7 @@ char* c4double_to_text(double value, std::int16_t width, std::int16_t decimals) 
   int skip = k < 0 ? -k : 0;  // decimals that keep their "0"
   for (int p = 0; p < d; ++p) {
     if (p < skip) continue;
-    if (next < r.digits.size()) out[i + 1 + p] = r.digits[next++];
+    if (next < r.count) out[i + 1 + p] = r.digits[next++];
   }
   return out;
 }
