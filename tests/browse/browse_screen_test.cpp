@@ -161,6 +161,27 @@ TEST(BrowseScreen, ModifyEndedByEscEnterAndPgDn) {
   EXPECT_EQ(recs[2].substr(0, 11), " CARL      ");
 }
 
+// Down through the fields and past the last one ends the form as Enter does:
+// the record is written and the cursor stays on its line.
+TEST(BrowseScreen, ModifyEndedByDownStaysOnTheLine) {
+  Session s;
+  write_people(ten_people());
+  open_people({});
+  s.vp.script({'Z', k::kDown, 'M', 25});
+  s.vp.script_text("BOB");
+  s.vp.script({k::kDown, k::kDown, k::kDown, kSnap, 'X'});
+  run_screen();
+  ASSERT_EQ(s.vp.snaps.size(), 1u);
+  EXPECT_EQ(line_name(s.vp.snaps[0], 1), "BOB");
+  EXPECT_EQ(line_name(s.vp.snaps[0], 2), "CARL");
+  EXPECT_EQ(cursor_line(s.vp.snaps[0]), 1);
+  EXPECT_EQ(s.vp.snaps[0].attr(kFirstLineRow + 1, kNameCol), 7);
+  d4close_every();
+  const auto recs = stored_records("PEOPLE.DBF");
+  ASSERT_EQ(recs.size(), 10u);
+  EXPECT_EQ(recs[1].substr(0, 11), " BOB       ");
+}
+
 TEST(BrowseScreen, AddCopyStartsFromShownRecordAndEscPutsPageBack) {
   Session s;
   write_people(ten_people());
