@@ -1,32 +1,13 @@
 // Replays the committed corpus of the expression fuzz target as an ordinary
 // test: every input must compile or be refused, and evaluate, without a
 // crash, a sanitizer report or the end of the program.
-#include <gtest/gtest.h>
-
-#include <cstdint>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <string>
-#include <vector>
+#include "replay.h"
 
 #define LLVMFuzzerTestOneInput expr_eval_fuzz_one_input
 #include "fuzz/expr_eval.cpp"
 #undef LLVMFuzzerTestOneInput
 
 TEST(ExprEvalReplay, CorpusRunsClean) {
-  std::filesystem::path dir = std::filesystem::path(DBKIT_SOURCE_DIR) / "fuzz/corpus/expr_eval";
-  ASSERT_TRUE(std::filesystem::is_directory(dir)) << dir;
-  int inputs = 0;
-  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
-    if (!entry.is_regular_file()) continue;
-    std::ifstream in(entry.path(), std::ios::binary);
-    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    SCOPED_TRACE(entry.path().filename().string());
-    EXPECT_EQ(expr_eval_fuzz_one_input(reinterpret_cast<const std::uint8_t*>(bytes.data()),
-                                       bytes.size()),
-              0);
-    ++inputs;
-  }
-  EXPECT_GT(inputs, 0);
+  int n = replay_corpus("expr_eval", expr_eval_fuzz_one_input);
+  EXPECT_GT(n, 0);
 }
