@@ -75,6 +75,13 @@ inline D4State& d4state() { return g_d4state; }
 // The end-of-file marker written after the last record.
 inline constexpr unsigned char kD4EofMarker = 0x1A;
 
+// File offset of record n (from 1).
+inline long long d4record_offset(const D4Table* t, long long n) {
+  return static_cast<long long>(t->header_length) + (n - 1) * t->record_length;
+}
+// The current table, or nullptr after reporting 240 (no open database).
+D4Table* d4current_or_report();
+
 // --- Steps used by the index and expression layers ---------------------------
 // Each names the table by reference and reports its own failures.
 

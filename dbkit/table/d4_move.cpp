@@ -13,20 +13,11 @@
 
 namespace fio = dbkit::platform;
 
-namespace {
-
-D4Table* current_or_report() {
+D4Table* d4current_or_report() {
   D4Table* t = d4table(d4state().current);
   if (t == nullptr) w4report_error(240, static_cast<const char*>(nullptr));
   return t;
 }
-
-long long record_offset(const D4Table* t, std::int32_t n) {
-  return static_cast<long long>(t->header_length) +
-         static_cast<long long>(n - 1) * t->record_length;
-}
-
-}  // namespace
 
 void d4blank_record(D4Table* t) {
   if (t && t->buffer)
@@ -78,7 +69,7 @@ int d4read_record(std::int16_t table, std::int32_t n) {
   long long got = fio::file_read_at(
       t->file,
       std::span<unsigned char>(t->buffer, static_cast<std::size_t>(t->record_length)),
-      record_offset(t, n));
+      d4record_offset(t, n));
   if (got != t->record_length) {
     d4blank_record(t);
     d4report(140, t, "Record: ", n);
@@ -127,7 +118,7 @@ int record_order_empty(D4Table* t) {
 }  // namespace
 
 int d4first() {
-  D4Table* t = current_or_report();
+  D4Table* t = d4current_or_report();
   if (t == nullptr) return -1;
   // A change made through the field operations is written before leaving
   // the record, as every other move does.
@@ -142,7 +133,7 @@ int d4first() {
 }
 
 int d4last() {
-  D4Table* t = current_or_report();
+  D4Table* t = d4current_or_report();
   if (t == nullptr) return -1;
   if (d4changed(t) < 0) return -1;
   if (t->selected_index >= 0) return index_end(t, true);
@@ -155,7 +146,7 @@ int d4last() {
 }
 
 int d4step(std::int32_t n) {
-  D4Table* t = current_or_report();
+  D4Table* t = d4current_or_report();
   if (t == nullptr) return -1;
   if (d4changed(t) < 0) return -1;
   std::int16_t h = t->self;
@@ -218,7 +209,7 @@ int d4step(std::int32_t n) {
 }
 
 int d4move_to(std::int32_t n) {
-  D4Table* t = current_or_report();
+  D4Table* t = d4current_or_report();
   if (t == nullptr) return -1;
   if (n <= 0) {
     d4blank_record(t);
@@ -231,17 +222,17 @@ int d4move_to(std::int32_t n) {
 }
 
 int d4at_end() {
-  D4Table* t = current_or_report();
+  D4Table* t = d4current_or_report();
   return t ? (t->at_end ? 1 : 0) : -1;
 }
 
 int d4at_start() {
-  D4Table* t = current_or_report();
+  D4Table* t = d4current_or_report();
   return t ? (t->at_start ? 1 : 0) : -1;
 }
 
 std::int32_t d4record_count() {
-  D4Table* t = current_or_report();
+  D4Table* t = d4current_or_report();
   if (t == nullptr) return -1;
   return d4count_of(t->self);
 }

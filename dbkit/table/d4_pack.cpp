@@ -25,9 +25,6 @@ struct WorkLoan {
   }
 };
 
-long long record_offset(const D4Table* t, long long n) {
-  return static_cast<long long>(t->header_length) + (n - 1) * t->record_length;
-}
 
 }  // namespace
 
@@ -66,7 +63,7 @@ int d4pack_deleted() {
     if (want > per_chunk) want = per_chunk;
     long long got = fio::file_read_at(
         t->file, std::span<unsigned char>(area, static_cast<std::size_t>(want * length)),
-        record_offset(t, f));
+        d4record_offset(t, f));
     if (got < 0) {
       d4report(140, t);
       return -1;
@@ -89,7 +86,7 @@ int d4pack_deleted() {
       long long wrote = fio::file_write_at(
           t->file,
           std::span<const unsigned char>(area, static_cast<std::size_t>(kept * length)),
-          record_offset(t, g));
+          d4record_offset(t, g));
       if (wrote != kept * length) {
         d4report(160, t);
         return -1;
@@ -99,7 +96,7 @@ int d4pack_deleted() {
     g += kept;
   }
 
-  long long end = record_offset(t, g);
+  long long end = d4record_offset(t, g);
   unsigned char marker = kD4EofMarker;
   if (fio::file_truncate(t->file, end) != 0 ||
       fio::file_write_at(t->file, std::span<const unsigned char>(&marker, 1), end) != 1) {

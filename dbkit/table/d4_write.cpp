@@ -14,17 +14,6 @@ namespace fio = dbkit::platform;
 
 namespace {
 
-D4Table* current_or_report() {
-  D4Table* t = d4table(d4state().current);
-  if (t == nullptr) w4report_error(240, static_cast<const char*>(nullptr));
-  return t;
-}
-
-long long record_offset(const D4Table* t, std::int32_t n) {
-  return static_cast<long long>(t->header_length) +
-         static_cast<long long>(n - 1) * t->record_length;
-}
-
 int add_record(std::int16_t table) {
   D4Table* t = d4table(table);
   if (t == nullptr) {
@@ -51,7 +40,7 @@ int add_record(std::int16_t table) {
   t->buffer[length] = kD4EofMarker;
   long long wrote = fio::file_write_at(
       t->file, std::span<const unsigned char>(t->buffer, length + 1),
-      record_offset(t, n));
+      d4record_offset(t, n));
   t->buffer[length] = saved;
   if (wrote != static_cast<long long>(length) + 1) {
     d4report(160, t, "Record Number:", n);
@@ -82,7 +71,7 @@ int d4write_table(std::int16_t table, std::int32_t n) {
   std::size_t length = static_cast<std::size_t>(t->record_length);
   if (t->newest_index >= 0) {
     long long got = fio::file_read_at(
-        t->file, std::span<unsigned char>(t->previous, length), record_offset(t, n));
+        t->file, std::span<unsigned char>(t->previous, length), d4record_offset(t, n));
     if (got < 0) got = 0;
     if (static_cast<std::size_t>(got) < length)
       std::memset(t->previous + got, ' ', length - static_cast<std::size_t>(got));
@@ -91,7 +80,7 @@ int d4write_table(std::int16_t table, std::int32_t n) {
   }
   t->record_number = n;
   long long wrote = fio::file_write_at(
-      t->file, std::span<const unsigned char>(t->buffer, length), record_offset(t, n));
+      t->file, std::span<const unsigned char>(t->buffer, length), d4record_offset(t, n));
   if (wrote != static_cast<long long>(length)) {
     d4report(160, t, "Record Number:", n);
     return -1;
@@ -100,13 +89,13 @@ int d4write_table(std::int16_t table, std::int32_t n) {
 }
 
 int d4write_record(std::int32_t n) {
-  D4Table* t = current_or_report();
+  D4Table* t = d4current_or_report();
   if (t == nullptr) return -1;
   return d4write_table(t->self, n);
 }
 
 int d4add_record() {
-  D4Table* t = current_or_report();
+  D4Table* t = d4current_or_report();
   if (t == nullptr) return -1;
   return add_record(t->self);
 }
@@ -134,7 +123,7 @@ int d4changed_every() {
 }
 
 int d4mark_deleted(std::int32_t n) {
-  D4Table* t = current_or_report();
+  D4Table* t = d4current_or_report();
   if (t == nullptr) return -1;
   int r = d4move_to(n);
   if (r != 0) return r;
@@ -143,7 +132,7 @@ int d4mark_deleted(std::int32_t n) {
 }
 
 int d4clear_mark(std::int32_t n) {
-  D4Table* t = current_or_report();
+  D4Table* t = d4current_or_report();
   if (t == nullptr) return -1;
   int r = d4move_to(n);
   if (r != 0) return r;
@@ -153,7 +142,7 @@ int d4clear_mark(std::int32_t n) {
 }
 
 int d4is_deleted() {
-  D4Table* t = current_or_report();
+  D4Table* t = d4current_or_report();
   if (t == nullptr) return -1;
   return t->buffer[0] == '*' ? 1 : 0;
 }
