@@ -65,8 +65,9 @@ int io_truncate(int file, long long length);
 // Reads the 280 header bytes into the record (140 on a short read; a read
 // that fails outright is tried again a few times first). 0 or -1.
 int read_header(IndexRecord& x);
-// Writes the header copy followed by zeros to 512 (160). 0 or -1.
-int write_header(IndexRecord& x);
+// Writes the 280 header bytes at offset 0, or with `whole_block` the whole
+// header block: those bytes followed by zeros to 512 (160). 0 or -1.
+int write_header(IndexRecord& x, bool whole_block);
 // Reads block `n` into the buffer (140 on a short read). 0 or -1.
 int read_block(IndexRecord& x, BlockBuffer& b, std::uint32_t n);
 // Writes the buffer's block when it is marked changed (160). 0 or -1.

@@ -49,10 +49,14 @@ int read_header(IndexRecord& x) {
   return 0;
 }
 
-int write_header(IndexRecord& x) {
+int write_header(IndexRecord& x, bool whole_block) {
+  // Write-back puts only the bytes this system keeps; whatever another
+  // writer left in the rest of the header block stays. A rebuild writes the
+  // file afresh, so its header block is zero after the header bytes.
   std::uint8_t block[kBlockSize] = {};
   std::memcpy(block, x.header, kHeaderCopySize);
-  if (io_write(x.file, block, kBlockSize, 0) != kBlockSize) {
+  const long long n = whole_block ? kBlockSize : kHeaderCopySize;
+  if (io_write(x.file, block, n, 0) != n) {
     w4report_error(160, x.name, kEnd);
     return -1;
   }

@@ -214,7 +214,7 @@ int i4write_back(std::int16_t index) {
   if (x->header_locked) {
     if (x->hdr().change_counter() != x->remembered_counter) {
       x->remembered_counter = x->hdr().change_counter();
-      if (write_header(*x) < 0) rc = -1;
+      if (write_header(*x, false) < 0) rc = -1;
     }
     if (u4unlock_region(x->file, kU4LockBase, 1) < 0) {
       w4report_error(450, x->name, kEnd);

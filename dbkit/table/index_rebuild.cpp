@@ -301,7 +301,7 @@ int rebuild_one(std::int16_t i, D4Table* t, std::int32_t count, unsigned char* w
   // 6. The header, and the file cut after the last block.
   h.set_root(root);
   h.set_block_count(writer.block_count());
-  if (write_header(*x) < 0) return -1;
+  if (write_header(*x, true) < 0) return -1;
   if (io_truncate(x->file, (long long)writer.block_count() * kBlockSize) < 0) {
     w4report_error(160, x->name, kEnd);
     return -1;

@@ -71,6 +71,34 @@ TEST_F(IndexUpkeepTest, UnchangedWritesTouchNothingAndCloseWritesEverything) {
   EXPECT_EQ(last_error(), report(310));
 }
 
+TEST_F(IndexUpkeepTest, WriteBackKeepsTheRestOfTheHeaderBlockARebuildClearsIt) {
+  ASSERT_GE(make_table("F.DBF", {{"K", 'C', 4}}, {"DDDD", "BBBB"}), 0);
+  ASSERT_GE(i4create_file("FK", "K", 0), 0);
+  ASSERT_EQ(d4close_every(), 0);
+  // Another writer left bytes after the header copy.
+  std::string file = read_file("FK.NDX");
+  const std::string foreign(512 - 280, '\x5A');
+  file.replace(280, foreign.size(), foreign);
+  d4test::write_file("FK.NDX", file);
+
+  ASSERT_GE(d4open_table("F.DBF"), 0);
+  const std::int16_t k = i4open_file("FK");
+  ASSERT_GE(k, 0);
+  f4put_text(f4ref("K"), "AAAA");
+  ASSERT_EQ(d4add_record(), 0);
+  ASSERT_EQ(i4write_back(k), 0);
+  file = read_file("FK.NDX");
+  EXPECT_EQ(u32_at(file, 8), 2u);  // the header was written
+  EXPECT_EQ(file.substr(280, foreign.size()), foreign);
+  EXPECT_EQ(records_of("FK.NDX"), (std::vector<std::uint32_t>{3, 2, 1}));
+
+  ASSERT_EQ(i4rebuild(k), 0);
+  ASSERT_EQ(i4write_back(k), 0);
+  file = read_file("FK.NDX");
+  EXPECT_EQ(u32_at(file, 8), 3u);
+  EXPECT_EQ(file.substr(280, foreign.size()), std::string(foreign.size(), '\0'));
+}
+
 TEST_F(IndexUpkeepTest, HeaderLockIsHeldUntilWriteBack) {
   ASSERT_GE(make_table("L.DBF", {{"K", 'C', 4}}, {"DDDD", "BBBB"}), 0);
   const std::int16_t k = i4create_file("LK", "K", 0);
