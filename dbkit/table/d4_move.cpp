@@ -211,11 +211,14 @@ int d4step(std::int32_t n) {
 int d4move_to(std::int32_t n) {
   D4Table* t = d4current_or_report();
   if (t == nullptr) return -1;
+  // A pending change is written before the buffer is blanked: left
+  // flagged, the blank buffer would be written over the record by the
+  // next move.
+  if (d4changed(t) < 0) return -1;
   if (n <= 0) {
     d4blank_record(t);
     return 1;
   }
-  if (d4changed(t) < 0) return -1;
   t->at_start = 0;
   t->at_end = 0;
   return d4read_record(t->self, n) < 0 ? -1 : 0;

@@ -91,6 +91,16 @@ TEST_F(D4WriteTest, ChangesAreWrittenBeforeMovingAndPutsFlagTheFieldsOwnTable) {
   EXPECT_EQ(std::string(f4as_text(ref)), "CHANGE");
   EXPECT_EQ(records_on_disk(read_file("CASH.DBF"))[1], " FIRST  2.0");
 
+  // So does d4move_to(0), which only blanks the buffer: the change lands
+  // on its record, and the blank buffer is not written over it later.
+  ASSERT_EQ(d4move_to(2), 0);
+  f4put_text(ref, "SECOND");
+  EXPECT_EQ(d4move_to(0), 1);
+  EXPECT_EQ(d4table(cash)->changed, 0);
+  EXPECT_EQ(records_on_disk(read_file("CASH.DBF"))[1], " SECOND 2.0");
+  EXPECT_EQ(d4step(-1), 0);
+  EXPECT_EQ(records_on_disk(read_file("CASH.DBF"))[1], " SECOND 2.0");
+
   // At end of file a put does not mark the record changed.
   EXPECT_EQ(d4step(5), 3);
   f4put_text(ref, "LOST");
