@@ -159,4 +159,81 @@ t.close()
   EXPECT_EQ(out, "['Smith', 'Brown']\n");
 }
 
+// Files from other writers need not look like ours: a header longer than
+// its descriptors, no end-of-file byte, a stored record length that is not
+// the sum of the widths, a lower-case name. Each opens, reads, takes an
+// append and still reads back there.
+TEST_F(InteropTest, OddFilesFromPythonDbfReadAndAppendHere) {
+  const char* make = R"(import dbf, datetime
+t = dbf.Table('odd.dbf', 'NAME C(8); AMOUNT N(7,2); WHEN D; OK L', dbf_type='db3')
+t.open(dbf.READ_WRITE)
+t.append(('Smith', 12.5, datetime.date(1991, 12, 31), True))
+t.append(('Jones', -3.25, None, False))
+t.close()
+)";
+  std::string out;
+  ASSERT_TRUE(run_python(make, "", out)) << out;
+  const std::string made = d4test::read_file("odd.dbf");
+  const std::size_t header = static_cast<unsigned char>(made[8]) |
+                             (static_cast<unsigned char>(made[9]) << 8);
+  ASSERT_EQ(header, 32u + 4 * 32 + 1);
+  ASSERT_EQ(made.back(), '\x1A');
+  const std::string records = made.substr(header, made.size() - header - 1);
+
+  struct Case {
+    const char* what;
+    std::string bytes;
+    bool read_back_there;  // the other reader trusts the stored record length
+  } cases[] = {
+      {"as made, lower-case name", made, true},
+      {"eight bytes more header",
+       [&] {
+         std::string b = made.substr(0, header) + std::string(8, '\0') + records + "\x1A";
+         b[8] = static_cast<char>(header + 8);
+         return b;
+       }(),
+       true},
+      {"no end-of-file byte", made.substr(0, made.size() - 1), true},
+      {"stored record length 99",
+       [&] {
+         std::string b = made;
+         b[10] = 99;
+         b[11] = 0;
+         return b;
+       }(),
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove("odd.dbf");
+    write_file("odd.dbf", c.bytes);
+    ASSERT_GE(d4open_table("ODD"), 0);
+    EXPECT_EQ(d4record_count(), 2);
+    std::int32_t name = f4ref("NAME"), amount = f4ref("AMOUNT"), when = f4ref("WHEN"),
+                 ok = f4ref("OK");
+    ASSERT_EQ(d4last(), 0);
+    EXPECT_STREQ(f4as_text(name), "Jones   ");
+    EXPECT_DOUBLE_EQ(f4as_double(amount), -3.25);
+    EXPECT_EQ(f4as_double(when), kC4BlankDay);
+    EXPECT_EQ(d4step(-1), 0);
+    EXPECT_STREQ(f4as_text(when), "19911231");
+    EXPECT_EQ(f4as_logical(ok), 1);
+    ASSERT_EQ(d4step(1), 0);
+    ASSERT_EQ(d4step(1), 3);
+    f4put_text(name, "Brown");
+    f4put_double(amount, 7);
+    ASSERT_EQ(d4add_record(), 0);
+    ASSERT_EQ(d4close_current(), 0);
+    const std::string after = d4test::read_file("odd.dbf");
+    EXPECT_EQ(d4test::u32_at(after, 4), 3u);
+    EXPECT_EQ(after.back(), '\x1A');
+    if (!c.read_back_there) continue;
+    ASSERT_TRUE(run_python(
+        "import dbfread\nprint([(r['NAME'], r['AMOUNT']) for r in dbfread.DBF('odd.dbf')])\n",
+        "", out))
+        << out;
+    EXPECT_EQ(out, "[('Smith', 12.5), ('Jones', -3.25), ('Brown', 7.0)]\n");
+  }
+}
+
 }  // namespace
