@@ -187,6 +187,17 @@ int i4check_structure(const char* path, int numeric, std::vector<std::string>* p
   return c.found;
 }
 
+namespace {
+// A key as compared: numeric keys by value, so 0.0 and -0.0 are one key.
+std::string canonical(std::string key, bool numeric) {
+  if (numeric && key.size() >= 8) {
+    auto* p = reinterpret_cast<std::uint8_t*>(key.data());
+    put_key_real(p, key_real(p) + 0.0);
+  }
+  return key;
+}
+}  // namespace
+
 int i4check_index(const char* name, std::vector<std::string>* problems) {
   int found = 0;
   auto problem = [&](const std::string& text) {
@@ -220,7 +231,7 @@ int i4check_index(const char* name, std::vector<std::string>* problems) {
   std::set<std::string> values;
   std::uint8_t key[kMaxKeyLength];
   for (const I4CheckEntry& e : entries) {
-    values.insert(e.key);
+    values.insert(canonical(e.key, x->numeric()));
     if (e.record == 0 || e.record > std::uint32_t(count)) {
       problem("key for record " + std::to_string(e.record) + " past the end of the table");
       continue;
@@ -230,7 +241,8 @@ int i4check_index(const char* name, std::vector<std::string>* problems) {
       problem("record " + std::to_string(e.record) + " cannot be read");
       continue;
     }
-    if (std::memcmp(key, e.key.data(), std::size_t(kl)) != 0)
+    if (compare_key(key, reinterpret_cast<const std::uint8_t*>(e.key.data()), kl,
+                    x->numeric()) != 0)
       problem("record " + std::to_string(e.record) + ": its key in the index does not match the record");
   }
   const bool unique = x->hdr().unique() != 0;
@@ -240,7 +252,9 @@ int i4check_index(const char* name, std::vector<std::string>* problems) {
       problem("record " + std::to_string(r) + " cannot be read");
       continue;
     }
-    if (unique && values.count(std::string(reinterpret_cast<const char*>(key), std::size_t(kl))))
+    if (unique &&
+        values.count(canonical(std::string(reinterpret_cast<const char*>(key), std::size_t(kl)),
+                               x->numeric())))
       continue;
     problem("record " + std::to_string(r) + " missing from the index");
   }

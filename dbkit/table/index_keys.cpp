@@ -26,7 +26,9 @@ int record_key(std::int16_t i, std::uint8_t* out) {
   if (type == 'N' || type == 'D') {
     double value = 0;
     std::memcpy(&value, r, sizeof value);
-    put_key_real(out, value);
+    // -0.0 is stored as 0.0, as a rebuild stores it, so that equal values
+    // always have equal bytes whichever way the key was written.
+    put_key_real(out, value + 0.0);
     if (kl > 8) std::memset(out + 8, 0, std::size_t(kl - 8));
     return 0;
   }

@@ -112,4 +112,34 @@ TEST_F(IndexCheckTest, RecordsMissingAndKeysNotMatching) {
   EXPECT_TRUE(has(q, "record " + std::to_string(r) + " missing from the index"));
 }
 
+TEST_F(IndexCheckTest, NegativeZeroIsTheKeyZero) {
+  // V * -1 of a zero is -0.0: stored as 0.0 by a rebuild and by upkeep
+  // alike, and compared by value.
+  ASSERT_EQ(d4close_every(), 0);
+  ASSERT_GE(make_table("Z.DBF", {{"V", 'N', 5, 0}}, {"    0", "    3"}), 0);
+  const std::int16_t z = i4create_file("ZV", "V*-1", 0);
+  ASSERT_GE(z, 0);
+  f4put_text(f4ref("V"), "0");
+  ASSERT_EQ(d4add_record(), 0);
+  ASSERT_EQ(i4write_back(z), 0);
+  const std::vector<I4CheckEntry> e = entries_of("ZV.NDX");
+  ASSERT_EQ(e.size(), 3u);
+  for (int n : {1, 2}) {
+    EXPECT_EQ(e[std::size_t(n)].key, std::string(8, '\0')) << n;
+  }
+  std::vector<std::string> p;
+  EXPECT_EQ(i4check_index("ZV", &p), 0);
+  EXPECT_TRUE(p.empty()) << p.front();
+  // A file whose writer kept -0.0 is sound as well.
+  ASSERT_EQ(d4close_every(), 0);
+  std::string f = read_file("ZV.NDX");
+  const std::uint32_t root = u32_at(f, 0);
+  f[root * 512 + 4 + 16 + 8 + 7] = char(0x80);  // the second entry's key
+  write_file("ZV.NDX", f);
+  ASSERT_GE(d4open_shared("Z"), 0);
+  p.clear();
+  EXPECT_EQ(i4check_index("ZV", &p), 0);
+  EXPECT_TRUE(p.empty()) << p.front();
+}
+
 }  // namespace
