@@ -64,7 +64,9 @@ bool stored_form(const F4Field& f, const std::string& value, std::string& out,
         return false;
       }
       if (decimals > f.decimals) {
-        why = "\"" + value + "\" has more than " + std::to_string(f.decimals) + " decimals";
+        why = "\"" + value + "\" has " + std::to_string(decimals) +
+              (decimals == 1 ? " decimal" : " decimals") + "; the field takes " +
+              (f.decimals == 0 ? std::string("none") : std::to_string(f.decimals));
         return false;
       }
       double d = c4text_to_double(v.c_str(), static_cast<int>(v.size()));
@@ -173,8 +175,10 @@ int dbktool_import(const std::vector<std::string>& args) {
     const CsvRow& row = rows[r];
     std::string where = args[1] + " line " + std::to_string(row.line) + ": ";
     if (row.values.size() != columns.size()) {
-      dbktool_fail(where + std::to_string(row.values.size()) + " values for " +
-                   std::to_string(columns.size()) + " columns");
+      dbktool_fail(where + std::to_string(row.values.size()) +
+                   (row.values.size() == 1 ? " value for " : " values for ") +
+                   std::to_string(columns.size()) +
+                   (columns.size() == 1 ? " column" : " columns"));
       ++bad;
       continue;
     }

@@ -196,6 +196,7 @@ TEST_F(DbktoolTest, BadRowsAreReportedByLineAndNothingIsWritten) {
              "l,1,,X\n"
              "n,123456.789,,\n"
              "short,1\n"
+             "alone\n"
              "fine,2,20240101,Y\n");
   EXPECT_EQ(run({"import", "LEDGER", "bad.csv"}), 1);
   EXPECT_EQ(err,
@@ -205,9 +206,11 @@ TEST_F(DbktoolTest, BadRowsAreReportedByLineAndNothingIsWritten) {
             "CCYY-MM-DD)\n"
             "dbktool: bad.csv line 7: field PAID: \"X\" is not a logical value (T, F, Y, N or "
             "?)\n"
-            "dbktool: bad.csv line 8: field AMOUNT: \"123456.789\" has more than 2 decimals\n"
+            "dbktool: bad.csv line 8: field AMOUNT: \"123456.789\" has 3 decimals; the field "
+            "takes 2\n"
             "dbktool: bad.csv line 9: 2 values for 4 columns\n"
-            "dbktool: nothing imported: 6 bad rows\n");
+            "dbktool: bad.csv line 10: 1 value for 4 columns\n"
+            "dbktool: nothing imported: 7 bad rows\n");
   EXPECT_EQ(read_file("LEDGER.DBF"), before);
 
   write_file("cols.csv", "REF,NOPE\nx,y\n");
