@@ -1,6 +1,7 @@
 // `dbktool create TABLE NAME:TYPE:WIDTH[:DEC] ...`: checks the field list and
 // writes a new, empty dBASE III table (never over an existing file).
 #include <cctype>
+#include <cstring>
 #include <set>
 #include <string>
 
@@ -108,6 +109,11 @@ int dbktool_create(const std::vector<std::string>& args) {
 
   char name[kU4NameBuffer];
   u4default_ext(name, args[0].c_str(), ".DBF");
+  // The storage keeps at most that many characters of a name and never
+  // opens a cut one: a longer table could be made but never opened.
+  if (std::strlen(name) > static_cast<std::size_t>(kU4NameMax))
+    return dbktool_fail("the name " + args[0] + " is too long: a table name has at most " +
+                        std::to_string(kU4NameMax) + " characters with its extension");
 
   int header_length = 32 + 32 * static_cast<int>(fields.size()) + 1;
   std::string bytes(static_cast<std::size_t>(header_length), '\0');

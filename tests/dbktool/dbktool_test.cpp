@@ -146,6 +146,14 @@ TEST_F(DbktoolTest, CreateRefusals) {
     EXPECT_FALSE(std::filesystem::exists("NEW.DBF")) << c.message;
   }
   EXPECT_EQ(run({"create", "NEW"}), 2);
+
+  // A name the tables cannot keep whole is refused as too long.
+  const std::string longest(59, 'N');  // with ".DBF", 63 characters
+  EXPECT_EQ(run({"create", longest, "A:C:1"}), 0) << err;
+  EXPECT_EQ(run({"create", longest + "N", "A:C:1"}), 1);
+  EXPECT_NE(err.find("is too long: a table name has at most 63 characters"), std::string::npos)
+      << err;
+  EXPECT_FALSE(std::filesystem::exists(longest + "N.DBF"));
 }
 
 TEST_F(DbktoolTest, ImportThenDumpRoundTrips) {
