@@ -382,12 +382,13 @@ std::int16_t i4create_file(const char* name, const char* expression, int unique)
     w4report_error(240, kEnd);
     return -1;
   }
-  if (!expression || std::strlen(expression) >= std::size_t(kExprRoom)) {
-    w4report_error(370, name ? name : "", "Expression:", expression ? expression : "", kEnd);
-    return -1;
-  }
   char completed[kU4NameBuffer];
   u4default_ext(completed, name ? name : "", ".NDX");
+  // The header holds at most 255 characters of expression.
+  if (!expression || std::strlen(expression) >= std::size_t(kExprRoom)) {
+    w4report_error(370, completed, "Expression:", expression ? expression : "", kEnd);
+    return -1;
+  }
   char* code = nullptr;
   if (e4make_code(expression, &code) < 0) return -1;
   int length = 0;

@@ -104,6 +104,19 @@ TEST_F(IndexOpenTest, KeyTypeChecksAndShortHeader) {
   EXPECT_EQ(last_error(), report(120, {"MISSING.NDX"}));
 }
 
+TEST_F(IndexOpenTest, CreationRefusesAnExpressionTheHeaderCannotHold) {
+  make_people(2);
+  std::string text = "NAME";
+  for (int k = 0; k < 84; ++k) text += "+''";  // 256 characters
+  EXPECT_EQ(i4create_file("TOOLONG", text.c_str(), 0), -1);
+  EXPECT_EQ(last_error(), report(370, {"TOOLONG.NDX", "Expression:", text}));
+  EXPECT_EQ(access("TOOLONG.NDX", F_OK), -1);
+  text.resize(253);
+  text += "  ";  // 255 characters, the most the header holds
+  EXPECT_GE(i4create_file("LONGEST", text.c_str(), 0), 0) << last_error();
+  EXPECT_EQ(std::string(read_file("LONGEST.NDX").data() + 24), text);
+}
+
 TEST_F(IndexOpenTest, ExpressionWithoutItsZeroByteIsCutAtByte279) {
   build(3);
   std::string f = read_file("NAMES.NDX");
