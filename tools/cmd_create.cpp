@@ -49,7 +49,7 @@ std::string parse_field(const std::string& spec, NewField& f) {
   for (char c : f.name)
     if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_')
       return "a field name has only letters, digits and _";
-  if (parts[1].size() != 1) return "the type is one of C, N, F, D, L, M";
+  if (parts[1].size() != 1) return "the type is one of C, N, F, D, L";
   f.type = static_cast<char>(std::toupper(static_cast<unsigned char>(parts[1][0])));
   f.width = 0;
   f.decimals = 0;
@@ -69,10 +69,13 @@ std::string parse_field(const std::string& spec, NewField& f) {
       if (f.decimals > 15 || (f.decimals > 0 && f.decimals > f.width - 2))
         return "the decimals leave no room for the point and a digit";
       break;
+    case 'M':
+      // A table with memo fields goes with a memo file that other dBASE III
+      // tools look for and refuse to open the table without; none is made.
+      return "M (memo) fields need a memo file, which dbktool does not make";
     case 'D':
-    case 'L':
-    case 'M': {
-      int fixed = f.type == 'D' ? 8 : f.type == 'L' ? 1 : 10;
+    case 'L': {
+      int fixed = f.type == 'D' ? 8 : 1;
       if (has_width && f.width != fixed)
         return std::string("a ") + f.type + " field is " + std::to_string(fixed) + " wide";
       if (f.decimals != 0) return std::string("a ") + f.type + " field has no decimals";
@@ -80,7 +83,7 @@ std::string parse_field(const std::string& spec, NewField& f) {
       break;
     }
     default:
-      return "the type is one of C, N, F, D, L, M";
+      return "the type is one of C, N, F, D, L";
   }
   return "";
 }

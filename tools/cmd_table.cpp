@@ -173,8 +173,8 @@ void dbktool_register_table() {
   dbktool_register({"create", "TABLE NAME:TYPE:WIDTH[:DEC] ...",
                     "Makes a new, empty dBASE III table; an existing file is never touched.\n"
                     "TYPE is C (text, width 1-254), N or F (number, width 1-19, DEC\n"
-                    "decimals), D (date, width 8), L (logical, width 1) or M (memo, width\n"
-                    "10); D, L and M need no width. Example:\n"
+                    "decimals), D (date, width 8) or L (logical, width 1); D and L need\n"
+                    "no width. Memo fields (M) are refused: no memo file is made. Example:\n"
                     "  dbktool create INVEST4 STOCK_NO:N:4 NAME:C:30 PRICE1:N:10:3 BOUGHT:D\n",
                     &dbktool_create});
   dbktool_register({"info", "TABLE",

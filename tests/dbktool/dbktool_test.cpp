@@ -122,7 +122,8 @@ TEST_F(DbktoolTest, CreateRefusals) {
   } cases[] = {
       {{"A:C:0"}, "a C field is 1 to 254 characters wide"},
       {{"A:C:255"}, "a C field is 1 to 254 characters wide"},
-      {{"A:Q:3"}, "the type is one of C, N, F, D, L, M"},
+      {{"A:Q:3"}, "the type is one of C, N, F, D, L"},
+      {{"A:C:3", "NOTE:M"}, "M (memo) fields need a memo file, which dbktool does not make"},
       {{"1A:C:3"}, "a field name begins with a letter"},
       {{"ABCDEFGHIJK:C:3"}, "a field name has 1 to 10 characters"},
       {{"A-B:C:3"}, "a field name has only letters, digits and _"},
