@@ -4,6 +4,7 @@
 // block number; then the check of an index against its table's records.
 #include "dbkit/table/index_check.h"
 
+#include <cmath>
 #include <cstring>
 #include <set>
 
@@ -62,6 +63,8 @@ struct Checker {
       int next;  // next child to visit
       std::vector<std::uint8_t> bound;
       bool bounded;
+      int walked = -1;              // the child whose subtree was walked last
+      std::size_t entries_before = 0;  // leaf entries listed before it
     };
     std::vector<Frame> stack;
     auto enter = [&](std::uint32_t n, int depth, const std::uint8_t* bound) {
@@ -78,7 +81,7 @@ struct Checker {
         problem(where(n) + "reached a second time");
         return;
       }
-      Frame f{n, depth, std::vector<std::uint8_t>(kBlockSize), 0, {}, bound != nullptr};
+      Frame f{n, depth, std::vector<std::uint8_t>(kBlockSize), 0, {}, bound != nullptr, -1, 0};
       if (!read_block(n, f.data.data())) {
         problem(where(n) + "cannot be read (past the end of the file)");
         return;
@@ -92,6 +95,10 @@ struct Checker {
         return;
       }
       const bool leaf = v.child(0) == 0;
+      if (numeric)
+        for (std::uint32_t e = 0; e < k; ++e)
+          if (std::isnan(key_real(v.key(int(e)))))
+            problem(where(n) + "key at entry " + std::to_string(e) + " is not a number");
       for (std::uint32_t e = 1; e < k; ++e)
         if (cmp(v.key(int(e - 1)), v.key(int(e))) > 0)
           problem(where(n) + "keys out of order at entry " + std::to_string(e));
@@ -122,11 +129,20 @@ struct Checker {
       Frame& f = stack.back();
       BlockView v{f.data.data(), el};
       const int k = int(v.count());
+      // The key of a keyed entry must be the greatest key below its child,
+      // or a search would be sent into the wrong subtree.
+      if (f.walked >= 0 && f.walked < k && entries.size() > f.entries_before &&
+          cmp(last_key.data(), v.key(f.walked)) != 0)
+        problem(where(f.block) + "key at entry " + std::to_string(f.walked) +
+                " is not the greatest key below its child");
+      f.walked = -1;
       if (f.next > k) {
         stack.pop_back();
         continue;
       }
       const int c = f.next++;
+      f.walked = c;
+      f.entries_before = entries.size();
       std::vector<std::uint8_t> bound;
       const std::uint8_t* b = nullptr;
       if (c < k) {
@@ -241,8 +257,8 @@ int i4check_index(const char* name, std::vector<std::string>* problems) {
       problem("record " + std::to_string(e.record) + " cannot be read");
       continue;
     }
-    if (compare_key(key, reinterpret_cast<const std::uint8_t*>(e.key.data()), kl,
-                    x->numeric()) != 0)
+    if (canonical(std::string(reinterpret_cast<const char*>(key), std::size_t(kl)),
+                  x->numeric()) != canonical(e.key, x->numeric()))
       problem("record " + std::to_string(e.record) + ": its key in the index does not match the record");
   }
   const bool unique = x->hdr().unique() != 0;

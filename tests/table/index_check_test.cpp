@@ -67,6 +67,9 @@ TEST_F(IndexCheckTest, ProblemsAreListedOneByOne) {
       {"wrong record", 512 + 4 + 4, 2, "record 2 indexed twice"},
       {"key changed", 512 + 4 + 8, 0x5A5A5A5A, "keys out of order"},
       {"block count", 4, 1, "block count 1 below 2"},
+      // Still in order, but no longer the greatest key below its child.
+      {"separator", root * 512 + 4 + 8, u32_at(good, root * 512 + 4 + 12 + 8),
+       "key at entry 0 is not the greatest key below its child"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -140,6 +143,16 @@ TEST_F(IndexCheckTest, NegativeZeroIsTheKeyZero) {
   p.clear();
   EXPECT_EQ(i4check_index("ZV", &p), 0);
   EXPECT_TRUE(p.empty()) << p.front();
+  // A key that is no number matches no record and no place in the order.
+  ASSERT_EQ(d4close_every(), 0);
+  f[root * 512 + 4 + 16 + 8 + 6] = char(0xF8);
+  f[root * 512 + 4 + 16 + 8 + 7] = char(0x7F);
+  write_file("ZV.NDX", f);
+  ASSERT_GE(d4open_shared("Z"), 0);
+  p.clear();
+  EXPECT_GT(i4check_index("ZV", &p), 0);
+  EXPECT_TRUE(has(p, "key at entry 1 is not a number"));
+  EXPECT_TRUE(has(p, "its key in the index does not match the record"));
 }
 
 }  // namespace
