@@ -188,6 +188,8 @@ TEST_F(D4WriteTest, CloseEveryClosesTheRestAfterAFailure) {
   ::close(ro);
   d4current(a);  // closed first
   EXPECT_EQ(d4close_every(), -1);
+  ASSERT_FALSE(errors().empty());
+  EXPECT_EQ(errors().front(), report(160, {"A.DBF"})) << "the stamp names only the table";
   EXPECT_EQ(d4current(-1), -1);
   EXPECT_EQ(d4table(a), nullptr);
   for (const char* name : {"B.DBF", "C.DBF"})
