@@ -136,6 +136,26 @@ TEST_F(D4WriteTest, WriteRecordAndDeletionMarks) {
   EXPECT_EQ(d4record_number(), 4);
 }
 
+TEST_F(D4WriteTest, FailedWritesAreError160WithTheRecordNumber) {
+  make_empty();
+  ASSERT_GE(d4open_table("CASH"), 0);
+  append("A1", 1);
+  append("A2", 2);
+  // The table's handle turns read-only under it (the whole-file lock taken at
+  // open covers every write, so no lock is asked for).
+  int ro = ::open("CASH.DBF", O_RDONLY);
+  ASSERT_GE(ro, 0);
+  ASSERT_GE(::dup2(ro, current()->file), 0);
+  ::close(ro);
+  const std::string before = read_file("CASH.DBF");
+  EXPECT_EQ(d4write_record(2), -1);
+  EXPECT_EQ(last_error(), report(160, {"CASH.DBF", "Record Number:", "         2"}));
+  EXPECT_EQ(d4add_record(), -1);
+  EXPECT_EQ(last_error(), report(160, {"CASH.DBF", "Record Number:", "         3"}));
+  EXPECT_EQ(d4record_count(), 2) << "a failed append adds no record";
+  EXPECT_EQ(read_file("CASH.DBF"), before);
+}
+
 TEST_F(D4WriteTest, PackKeepsOnlyLiveRecordsInOrder) {
   // Three ways: with the work memory, with the two-record fallback, and
   // with every record removed.
