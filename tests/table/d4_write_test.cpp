@@ -136,7 +136,7 @@ TEST_F(D4WriteTest, WriteRecordAndDeletionMarks) {
   EXPECT_EQ(d4record_number(), 4);
 }
 
-TEST_F(D4WriteTest, FailedWritesAreError160WithTheRecordNumber) {
+TEST_F(D4WriteTest, FailedWritesAppendsAndPackCutAreError160) {
   make_empty();
   ASSERT_GE(d4open_table("CASH"), 0);
   append("A1", 1);
@@ -153,6 +153,10 @@ TEST_F(D4WriteTest, FailedWritesAreError160WithTheRecordNumber) {
   EXPECT_EQ(d4add_record(), -1);
   EXPECT_EQ(last_error(), report(160, {"CASH.DBF", "Record Number:", "         3"}));
   EXPECT_EQ(d4record_count(), 2) << "a failed append adds no record";
+  // Nothing to move, but the file cannot be cut after the live records.
+  EXPECT_EQ(d4pack_deleted(), -1);
+  EXPECT_EQ(last_error(), report(160, {"CASH.DBF"}));
+  EXPECT_EQ(current()->lock_state, kD4FileLocked) << "a failed pack keeps its lock";
   EXPECT_EQ(read_file("CASH.DBF"), before);
 }
 
