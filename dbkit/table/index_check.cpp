@@ -246,6 +246,19 @@ int i4check_index(const char* name, std::vector<std::string>* problems) {
   std::vector<int> seen(std::size_t(count > 0 ? count : 0) + 1, 0);
   std::set<std::string> values;
   std::uint8_t key[kMaxKeyLength];
+  // The key of record r into `key`; a record that cannot be read and one
+  // whose key cannot be made (a date that is no date) are problems.
+  auto key_of = [&](std::uint32_t r) {
+    if (d4move_to(std::int32_t(r)) != 0) {
+      problem("record " + std::to_string(r) + " cannot be read");
+      return false;
+    }
+    if (record_key(i, key) < 0) {
+      problem("record " + std::to_string(r) + ": its key cannot be made");
+      return false;
+    }
+    return true;
+  };
   for (const I4CheckEntry& e : entries) {
     values.insert(canonical(e.key, x->numeric()));
     if (e.record == 0 || e.record > std::uint32_t(count)) {
@@ -253,10 +266,7 @@ int i4check_index(const char* name, std::vector<std::string>* problems) {
       continue;
     }
     if (++seen[e.record] == 2) problem("record " + std::to_string(e.record) + " indexed twice");
-    if (d4move_to(std::int32_t(e.record)) != 0 || record_key(i, key) < 0) {
-      problem("record " + std::to_string(e.record) + " cannot be read");
-      continue;
-    }
+    if (!key_of(e.record)) continue;
     if (canonical(std::string(reinterpret_cast<const char*>(key), std::size_t(kl)),
                   x->numeric()) != canonical(e.key, x->numeric()))
       problem("record " + std::to_string(e.record) + ": its key in the index does not match the record");
@@ -264,10 +274,7 @@ int i4check_index(const char* name, std::vector<std::string>* problems) {
   const bool unique = x->hdr().unique() != 0;
   for (std::int32_t r = 1; r <= count; ++r) {
     if (seen[std::size_t(r)]) continue;
-    if (d4move_to(r) != 0 || record_key(i, key) < 0) {
-      problem("record " + std::to_string(r) + " cannot be read");
-      continue;
-    }
+    if (!key_of(r)) continue;
     if (unique &&
         values.count(canonical(std::string(reinterpret_cast<const char*>(key), std::size_t(kl)),
                                x->numeric())))

@@ -155,4 +155,18 @@ TEST_F(IndexCheckTest, NegativeZeroIsTheKeyZero) {
   EXPECT_TRUE(has(p, "its key in the index does not match the record"));
 }
 
+TEST_F(IndexCheckTest, ARecordWhoseKeyCannotBeMadeIsAProblem) {
+  ASSERT_EQ(d4close_every(), 0);
+  ASSERT_GE(make_table("DT.DBF", {{"D", 'D', 8}}, {"20240101", "20240102"}), 0);
+  ASSERT_GE(i4create_file("DTD", "D", 0), 0);
+  ASSERT_EQ(d4close_every(), 0);
+  std::string t = read_file("DT.DBF");
+  t.replace(32 + 32 + 1 + 1, 8, "20241399");  // record 1: no date
+  write_file("DT.DBF", t);
+  ASSERT_GE(d4open_shared("DT"), 0);
+  std::vector<std::string> p;
+  EXPECT_GT(i4check_index("DTD", &p), 0);
+  EXPECT_TRUE(has(p, "record 1: its key cannot be made"));
+}
+
 }  // namespace
