@@ -9,6 +9,7 @@
 #include <new>
 #include <vector>
 
+#include "dbkit/platform/file_io.h"
 #include "dbkit/table/d4.h"
 #include "dbkit/table/d4_internal.h"
 #include "dbkit/table/expr.h"
@@ -416,12 +417,22 @@ std::int16_t i4create_file(const char* name, const char* expression, int unique)
   if (fd < 0) return -1;
   const bool wrote = io_write(fd, block, sizeof block, 0) == (long long)sizeof block;
   u4file_close(fd);
+  // The file was made here: a creation that fails takes it away again, so
+  // no index that holds none of the table's keys is left behind.
   if (!wrote) {
     w4report_error(160, completed, kEnd);
+    dbkit::platform::file_remove(completed);
     return -1;
   }
   const std::int16_t i = i4open_file(completed);
-  if (i < 0) return -1;
-  if (i4rebuild(i) < 0) return -1;
+  if (i < 0) {
+    dbkit::platform::file_remove(completed);
+    return -1;
+  }
+  if (i4rebuild(i) < 0) {
+    i4close_file(i);
+    dbkit::platform::file_remove(completed);
+    return -1;
+  }
   return i;
 }

@@ -3,6 +3,8 @@
 // already there (330), a date key that is no date (515), the header lock
 // held against another descriptor (-2) and released by write-back and by
 // i4current, and closing (310 for an index that is not open).
+#include <unistd.h>
+
 #include "dbkit/table/u4.h"
 #include "index_fixture.h"
 
@@ -44,6 +46,20 @@ TEST_F(IndexUpkeepTest, OwnKeyAlreadyThereIs330AndABadDateIs515) {
   f4put_text(f4ref("D"), "20241399");
   EXPECT_EQ(d4add_record(), -1);
   EXPECT_EQ(last_error(), report(515, {"20241399"}));
+}
+
+TEST_F(IndexUpkeepTest, ACreationThatFailsLeavesNoFile) {
+  ASSERT_GE(make_table("B.DBF", {{"D", 'D', 8}}, {"20240101", "20241399"}), 0);
+  EXPECT_EQ(i4create_file("BD", "D", 0), -1);
+  EXPECT_EQ(last_error(), report(515, {"20241399"}));
+  EXPECT_EQ(access("BD.NDX", F_OK), -1);
+  EXPECT_EQ(i4lookup("BD"), -1);
+  ASSERT_EQ(d4move_to(2), 0);
+  f4put_text(f4ref("D"), "20241231");
+  ASSERT_EQ(d4write_record(2), 0);
+  const std::int16_t d = i4create_file("BD", "D", 0);
+  ASSERT_GE(d, 0) << last_error();
+  expect_index_matches(d, "D");
 }
 
 TEST_F(IndexUpkeepTest, UnchangedWritesTouchNothingAndCloseWritesEverything) {
