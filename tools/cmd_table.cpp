@@ -123,15 +123,18 @@ int dbktool_dump(const std::vector<std::string>& args) {
   std::string out;
   if (csv) {
     out += "*";
-    for (int i = 0; i < t->field_count; ++i)
-      out += "," + csv_quote(dbktool_field_name(t->fields[i].name));
+    for (int i = 0; i < t->field_count; ++i) {
+      out += ',';
+      out += csv_quote(dbktool_field_name(t->fields[i].name));
+    }
     out += "\n";
   } else {
     std::string line = "record *";
     for (int i = 0; i < t->field_count; ++i) {
       const F4Field& f = t->fields[i];
       std::string name = dbktool_field_name(f.name);
-      line += " " + pad(name, static_cast<std::size_t>(f.width));
+      line += ' ';
+      line += pad(name, static_cast<std::size_t>(f.width));
     }
     out += trim(line, false) + "\n";
   }
@@ -145,15 +148,18 @@ int dbktool_dump(const std::vector<std::string>& args) {
         std::string v = field_text(t, f);
         bool left = f.type == 'N' || f.type == 'F' || f.type == 'L' || f.type == 'D' ||
                     f.type == 'M';
-        out += "," + csv_quote(trim(v, left));
+        out += ',';
+        out += csv_quote(trim(v, left));
       }
     } else {
-      std::string line = right(std::to_string(d4record_number()), 6) + " " +
-                         std::string(1, deleted ? '*' : ' ');
+      std::string line = right(std::to_string(d4record_number()), 6);
+      line += ' ';
+      line += deleted ? '*' : ' ';
       for (int i = 0; i < t->field_count; ++i) {
         const F4Field& f = t->fields[i];
         std::string name = dbktool_field_name(f.name);
-        line += " " + pad(field_text(t, f), name.size());
+        line += ' ';
+        line += pad(field_text(t, f), name.size());
       }
       out += trim(line, false);
     }

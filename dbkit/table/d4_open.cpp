@@ -63,8 +63,11 @@ std::int16_t open_table(const char* name, bool shared) {
     t->memo_file = -1;
     t->newest_index = -1;
     t->selected_index = -1;
-    std::strncpy(t->name, completed, kU4NameMax);
-    t->name[kU4NameMax] = '\0';
+    // Completed names longer than a table keeps were refused above; the
+    // bound only keeps the copy inside the record.
+    std::size_t name_length = strnlen(completed, kU4NameMax);
+    std::memcpy(t->name, completed, name_length);
+    t->name[name_length] = '\0';
 
     int fd = u4file_open(completed, shared ? 0 : 4);
     if (fd < 0) {

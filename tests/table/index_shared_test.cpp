@@ -28,6 +28,8 @@ bool wait_byte(int fd) {
 
 void writer(int to_reader, int from_reader) {
   alarm(10);  // never outlive a broken test
+  // Start only once the reader has seen the index without the new keys.
+  if (!wait_byte(from_reader)) _exit(7);
   if (d4open_table("SHARED") < 0 || i4open_file("SHKEY") < 0) _exit(2);
   const std::int32_t field = f4ref("N");
   for (int b = 0; b < kBatches; ++b) {
@@ -67,6 +69,7 @@ TEST_F(IndexSharedTest, ReaderSeesTheWritersKeysAfterTheCounterMoves) {
   ASSERT_GE(i, 0);
   EXPECT_EQ(d4seek_number(1000), 3);  // nothing of the writer's yet
   ASSERT_EQ(d4release(-1), 0);
+  ASSERT_EQ(write(down[1], "s", 1), 1);
   std::uint32_t counter = u32_at(read_file("SHKEY.NDX"), 8);
   for (int b = 0; b < kBatches; ++b) {
     ASSERT_TRUE(wait_byte(up[0])) << "writer stopped in batch " << b;
