@@ -125,17 +125,26 @@ std::int16_t edit_form() {
   return w4current(-1);
 }
 
+// Leaves the terminal as a shell expects it: cleared, with the cursor shown
+// at the top-left corner (also after an error report, which hides it).
+int leave_screen(int status) {
+  w4clear_rows(-1);
+  w4current(0);
+  w4place_cursor(0, 0);
+  return status;
+}
+
 int browse_program() {
   BrowseRun& r = run_state();
   w4clear_rows(-1);
   r.ref = d4open_table(r.table.c_str());
-  if (r.ref < 0) return 1;
+  if (r.ref < 0) return leave_screen(1);
   std::int16_t first_index = -1;
   for (const std::string& name : r.indexes) {
     const std::int16_t i = i4open_file(name.c_str());
     if (i < 0) {
       d4close_every();
-      return 1;
+      return leave_screen(1);
     }
     if (first_index < 0) first_index = i;
   }
@@ -144,7 +153,7 @@ int browse_program() {
   r.title = " " + r.table + " ";
   b4browse_edit(browse_line, edit_form);
   const int closed = d4close_every();
-  return closed < 0 ? 1 : 0;
+  return leave_screen(closed < 0 ? 1 : 0);
 }
 
 }  // namespace
