@@ -60,8 +60,9 @@ void append_utf8(std::string& out, char32_t u);
 
 // Produces the bytes that bring a terminal from the screen it last showed to
 // the one in display memory: only changed cells, CP437 as UTF-8, attributes
-// as 16-colour SGR (bright foreground 90-97, bright background 100-107, bit 7
-// blink), then the cursor position, visibility (CSI ?25 l/h) and shape
+// as 16-colour SGR (foreground 30-37 or bright 90-97 from bits 0-3,
+// background 40-47 from bits 4-6, bit 7 as blink 5: there are no bright
+// backgrounds), then the cursor position, visibility (CSI ?25 l/h) and shape
 // (DECSCUSR). An unchanged screen gives no bytes at all.
 class Presenter {
  public:
