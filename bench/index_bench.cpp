@@ -20,6 +20,7 @@
 #include "dbkit/platform/batch.h"
 #include "dbkit/table/d4.h"
 #include "dbkit/table/index.h"
+#include "tests/support/dbf_bytes.h"
 
 namespace {
 
@@ -30,30 +31,9 @@ constexpr int kAppends = 100000;
 // NAME C10, AMT N10.2, DAY D, REF N6.
 void write_table(const std::string& path) {
   const int record_length = 1 + 10 + 10 + 8 + 6;
-  const int header_length = 32 + 4 * 32 + 1;
-  std::string h(32, '\0');
-  h[0] = 3;
-  h[1] = 126;
-  h[2] = 1;
-  h[3] = 1;
-  for (int i = 0; i < 4; ++i) h[4 + i] = char(std::uint32_t(kRecords) >> (8 * i));
-  h[8] = char(header_length & 0xFF);
-  h[9] = char(header_length >> 8);
-  h[10] = char(record_length);
-  const struct {
-    const char* name;
-    char type;
-    int width, decimals;
-  } fields[] = {{"NAME", 'C', 10, 0}, {"AMT", 'N', 10, 2}, {"DAY", 'D', 8, 0}, {"REF", 'N', 6, 0}};
-  for (const auto& f : fields) {
-    std::string d(32, '\0');
-    std::memcpy(d.data(), f.name, std::strlen(f.name));
-    d[11] = f.type;
-    d[16] = char(f.width);
-    d[17] = char(f.decimals);
-    h += d;
-  }
-  h += '\x0D';
+  const std::string h = dbfbytes::head(
+      {{"NAME", 'C', 10, 0}, {"AMT", 'N', 10, 2}, {"DAY", 'D', 8, 0}, {"REF", 'N', 6, 0}},
+      std::uint32_t(kRecords), 126, 1, 1);
   std::mt19937 rng(1);
   std::string body;
   body.reserve(std::size_t(kRecords) * record_length + 1);

@@ -13,6 +13,7 @@
 
 #include "dbkit/platform/batch.h"
 #include "dbkit/table/d4.h"
+#include "tests/support/dbf_bytes.h"
 
 namespace {
 
@@ -41,29 +42,11 @@ Scratch& scratch() {
   return s;
 }
 
+// Header of an empty table with no date of last update.
 std::string header() {
-  struct F {
-    const char* name;
-    char type;
-    int width, decimals;
-  } fields[] = {{"NAME", 'C', 30, 0}, {"AMOUNT", 'N', 12, 2}, {"WHEN", 'D', 8, 0},
-                {"REF", 'C', 19, 0}};
-  int header_length = 32 + 32 * 4 + 1;
-  std::string h(32, '\0');
-  h[0] = 3;
-  h[8] = static_cast<char>(header_length & 0xFF);
-  h[9] = static_cast<char>(header_length >> 8);
-  h[10] = kRecordLength;
-  for (const F& f : fields) {
-    std::string d(32, '\0');
-    std::memcpy(d.data(), f.name, std::strlen(f.name));
-    d[11] = f.type;
-    d[16] = static_cast<char>(f.width);
-    d[17] = static_cast<char>(f.decimals);
-    h += d;
-  }
-  h += '\x0D';
-  return h;
+  return dbfbytes::head(
+      {{"NAME", 'C', 30, 0}, {"AMOUNT", 'N', 12, 2}, {"WHEN", 'D', 8, 0}, {"REF", 'C', 19, 0}}, 0,
+      0, 0, 0);
 }
 
 // A table of kRecords records written directly; every tenth marked deleted

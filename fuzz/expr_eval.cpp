@@ -13,10 +13,12 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "dbkit/platform/batch.h"
 #include "dbkit/table/d4.h"
 #include "dbkit/table/expr.h"
+#include "tests/support/dbf_bytes.h"
 
 namespace expr_eval_fuzz {
 
@@ -27,14 +29,7 @@ class QuietBatch : public dbkit::platform::BatchPlatform {
   void error_line(std::string_view) override {}
 };
 
-struct Field {
-  const char* name;
-  char type;
-  int width;
-  int decimals;
-};
-
-constexpr Field kFields[] = {
+const std::vector<dbfbytes::Field> kFields = {
     {"NAME", 'C', 10, 0}, {"AMOUNT", 'N', 8, 2}, {"WHEN", 'D', 8, 0},
     {"OK", 'L', 1, 0},    {"COUNT", 'N', 5, 0},  {"NOTE", 'M', 10, 0},
     {"ODD", 'N', 3, 3},   {"RATE", 'F', 6, 1},   {"WIDE", 'C', 200, 0},
@@ -48,28 +43,8 @@ constexpr const char* kRecords[] = {
 };
 
 std::string table_file() {
-  std::string h(32, '\0');
-  int record_length = 1;
-  for (const Field& f : kFields) record_length += f.width;
-  int header_length = 32 + 32 * static_cast<int>(std::size(kFields)) + 1;
-  h[0] = 3;
-  h[1] = 124;
-  h[2] = 1;
-  h[3] = 1;
-  h[4] = static_cast<char>(std::size(kRecords));
-  h[8] = static_cast<char>(header_length & 0xFF);
-  h[9] = static_cast<char>(header_length >> 8);
-  h[10] = static_cast<char>(record_length & 0xFF);
-  h[11] = static_cast<char>(record_length >> 8);
-  for (const Field& f : kFields) {
-    std::string d(32, '\0');
-    std::memcpy(d.data(), f.name, std::strlen(f.name));
-    d[11] = f.type;
-    d[16] = static_cast<char>(f.width);
-    d[17] = static_cast<char>(f.decimals);
-    h += d;
-  }
-  h += '\x0D';
+  const int record_length = dbfbytes::record_length(kFields);
+  std::string h = dbfbytes::head(kFields, std::size(kRecords), 124, 1, 1);
   for (const char* r : kRecords) {
     std::string rec(r);
     rec.resize(static_cast<std::size_t>(record_length), 'w');

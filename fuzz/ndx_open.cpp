@@ -18,6 +18,7 @@
 #include "dbkit/platform/batch.h"
 #include "dbkit/table/d4.h"
 #include "dbkit/table/index.h"
+#include "tests/support/dbf_bytes.h"
 
 namespace ndx_open_fuzz {
 
@@ -34,30 +35,8 @@ constexpr const char* kRecords[] = {
 };
 
 std::string table_file() {
-  const int record_length = 1 + 10 + 8 + 8;
-  const int header_length = 32 + 3 * 32 + 1;
-  std::string h(32, '\0');
-  h[0] = 3;
-  h[1] = 124;
-  h[2] = 1;
-  h[3] = 1;
-  h[4] = static_cast<char>(std::size(kRecords));
-  h[8] = static_cast<char>(header_length);
-  h[10] = static_cast<char>(record_length);
-  const struct {
-    const char* name;
-    char type;
-    int width, decimals;
-  } fields[] = {{"NAME", 'C', 10, 0}, {"AMT", 'N', 8, 2}, {"DAY", 'D', 8, 0}};
-  for (const auto& f : fields) {
-    std::string d(32, '\0');
-    std::memcpy(d.data(), f.name, std::strlen(f.name));
-    d[11] = f.type;
-    d[16] = static_cast<char>(f.width);
-    d[17] = static_cast<char>(f.decimals);
-    h += d;
-  }
-  h += '\x0D';
+  std::string h = dbfbytes::head({{"NAME", 'C', 10, 0}, {"AMT", 'N', 8, 2}, {"DAY", 'D', 8, 0}},
+                                 std::size(kRecords), 124, 1, 1);
   for (const char* r : kRecords) h += r;
   h += '\x1A';
   return h;

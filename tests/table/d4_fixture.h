@@ -20,15 +20,11 @@
 #include "dbkit/table/d4.h"
 #include "dbkit/table/d4_internal.h"
 #include "dbkit/window/error.h"
+#include "tests/support/dbf_bytes.h"
 
 namespace d4test {
 
-struct FieldSpec {
-  std::string name;
-  char type;
-  int width;
-  int decimals = 0;
-};
+using FieldSpec = dbfbytes::Field;
 
 // The bytes of a table file as written by a dBASE III writer: header,
 // descriptors, terminator, the records (each given without its deletion
@@ -36,29 +32,8 @@ struct FieldSpec {
 inline std::string table_bytes(const std::vector<FieldSpec>& fields,
                                const std::vector<std::string>& records = {},
                                bool with_flags = false) {
-  int record_length = 1;
-  for (const FieldSpec& f : fields) record_length += f.width;
-  int header_length = 32 + 32 * static_cast<int>(fields.size()) + 1;
-  std::string h(32, '\0');
-  h[0] = 0x03;
-  h[1] = 91;
-  h[2] = 12;
-  h[3] = 31;
-  std::uint32_t n = static_cast<std::uint32_t>(records.size());
-  for (int i = 0; i < 4; ++i) h[4 + i] = static_cast<char>(n >> (8 * i));
-  h[8] = static_cast<char>(header_length & 0xFF);
-  h[9] = static_cast<char>(header_length >> 8);
-  h[10] = static_cast<char>(record_length & 0xFF);
-  h[11] = static_cast<char>(record_length >> 8);
-  for (const FieldSpec& f : fields) {
-    std::string d(32, '\0');
-    std::memcpy(d.data(), f.name.data(), std::min<std::size_t>(f.name.size(), 11));
-    d[11] = f.type;
-    d[16] = static_cast<char>(f.width & 0xFF);
-    d[17] = f.type == 'C' ? static_cast<char>(f.width >> 8) : static_cast<char>(f.decimals);
-    h += d;
-  }
-  h += '\x0D';
+  const int record_length = dbfbytes::record_length(fields);
+  std::string h = dbfbytes::head(fields, static_cast<std::uint32_t>(records.size()), 91, 12, 31);
   for (const std::string& r : records) {
     std::string rec = with_flags ? r : " " + r;
     rec.resize(static_cast<std::size_t>(record_length), ' ');

@@ -11,44 +11,17 @@
 #include <vector>
 
 #include "dbkit/table/d4.h"
+#include "tests/support/dbf_bytes.h"
 #include "tests/table/expr_fixture.h"
 
 namespace {
 
-struct FieldDef {
-  const char* name;
-  char type;
-  int width;
-  int decimals;
-};
-
 // Writes a dBASE III data file: header, descriptors, terminator, records
 // (each its deletion flag and fields' characters), end-of-file byte.
-void write_dbf(const std::string& path, const std::vector<FieldDef>& fields,
+void write_dbf(const std::string& path, const std::vector<dbfbytes::Field>& fields,
                const std::vector<std::string>& records) {
-  std::string h(32, '\0');
-  int record_length = 1;
-  for (const FieldDef& f : fields) record_length += f.width;
-  int header_length = 32 + 32 * static_cast<int>(fields.size()) + 1;
-  h[0] = 3;
-  h[1] = 124;
-  h[2] = 1;
-  h[3] = 1;
-  std::uint32_t n = static_cast<std::uint32_t>(records.size());
-  for (int i = 0; i < 4; ++i) h[4 + i] = static_cast<char>((n >> (8 * i)) & 0xFF);
-  h[8] = static_cast<char>(header_length & 0xFF);
-  h[9] = static_cast<char>(header_length >> 8);
-  h[10] = static_cast<char>(record_length & 0xFF);
-  h[11] = static_cast<char>(record_length >> 8);
-  for (const FieldDef& f : fields) {
-    std::string d(32, '\0');
-    std::snprintf(d.data(), 11, "%s", f.name);
-    d[11] = f.type;
-    d[16] = static_cast<char>(f.width);
-    d[17] = static_cast<char>(f.decimals);
-    h += d;
-  }
-  h += '\x0D';
+  const int record_length = dbfbytes::record_length(fields);
+  std::string h = dbfbytes::head(fields, static_cast<std::uint32_t>(records.size()), 124, 1, 1);
   for (const std::string& r : records) {
     EXPECT_EQ(static_cast<int>(r.size()), record_length) << r;
     h += r;
