@@ -56,6 +56,18 @@ void numeric_text_key(char* p, int len) {
   if (negative) mirror(p, len);
 }
 
+// A numeric text result becomes the number it reads as.
+void numeric_text_to_number(char* area) {
+  put_double(area, c4text_to_double(area, e4result_length()));
+  finish(area, kTypeNumber, 8);
+}
+
+// A day number result becomes its eight-character date text.
+void day_number_to_date_text(char* area) {
+  day_number_text(get_double(area), area);
+  finish(area, kTypeDateText, 8);
+}
+
 // An index orders its real keys by value; a NaN (from the power function
 // outside its domain) has no place in that order and is stored as 0.
 double ordered_real(double v) { return std::isnan(v) ? 0.0 : v; }
@@ -71,12 +83,10 @@ char* e4result_of(const char* code) {
   if (!area) return nullptr;
   switch (e4result_type()) {
     case kTypeNumericText:
-      put_double(area, c4text_to_double(area, e4result_length()));
-      finish(area, kTypeNumber, 8);
+      numeric_text_to_number(area);
       break;
     case kTypeDayNumber:
-      day_number_text(get_double(area), area);
-      finish(area, kTypeDateText, 8);
+      day_number_to_date_text(area);
       break;
     default:
       break;
@@ -96,8 +106,7 @@ char* e4key_form(const char* code) {
       numeric_text_key(area, e4result_length());
       break;
     case kTypeDayNumber:
-      day_number_text(get_double(area), area);
-      finish(area, kTypeDateText, 8);
+      day_number_to_date_text(area);
       break;
     default:
       break;
@@ -115,8 +124,7 @@ char* e4index_key(const char* code) {
       put_double(area, ordered_real(get_double(area)));
       break;
     case kTypeNumericText:
-      put_double(area, c4text_to_double(area, e4result_length()));
-      finish(area, kTypeNumber, 8);
+      numeric_text_to_number(area);
       break;
     case kTypeDayNumber:
       put_double(area, ordered_real(get_double(area)));
