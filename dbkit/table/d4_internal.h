@@ -79,7 +79,10 @@ inline constexpr unsigned char kD4EofMarker = 0x1A;
 inline long long d4record_offset(const D4Table* t, long long n) {
   return static_cast<long long>(t->header_length) + (n - 1) * t->record_length;
 }
-// The current table, or nullptr after reporting 240 (no open database).
+// The table of handle `table`, or nullptr after reporting 240 (no open
+// database).
+D4Table* d4table_or_report(std::int16_t table);
+// The current table, or nullptr after reporting 240.
 D4Table* d4current_or_report();
 
 // --- Steps used by the index and expression layers ---------------------------

@@ -6,20 +6,9 @@
 #include "dbkit/table/d4_internal.h"
 #include "dbkit/table/index_seams.h"
 #include "dbkit/table/u4.h"
-#include "dbkit/window/error.h"
-
-namespace {
-
-D4Table* table_or_report(std::int16_t table) {
-  D4Table* t = d4table(table);
-  if (t == nullptr) w4report_error(240, static_cast<const char*>(nullptr));
-  return t;
-}
-
-}  // namespace
 
 int d4hold_table(std::int16_t table, std::int32_t n, int wait) {
-  D4Table* t = table_or_report(table);
+  D4Table* t = d4table_or_report(table);
   if (t == nullptr) return -1;
   if (t->lock_state == kD4FileLocked) return 0;
   if (n < 0) {
@@ -42,7 +31,7 @@ int d4hold_table(std::int16_t table, std::int32_t n, int wait) {
 }
 
 int d4release_table(std::int16_t table, std::int32_t n) {
-  D4Table* t = table_or_report(table);
+  D4Table* t = d4table_or_report(table);
   if (t == nullptr) return -1;
   if (n < 0) n = -1;
   int last = 0;

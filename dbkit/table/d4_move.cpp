@@ -13,11 +13,13 @@
 
 namespace fio = dbkit::platform;
 
-D4Table* d4current_or_report() {
-  D4Table* t = d4table(d4state().current);
+D4Table* d4table_or_report(std::int16_t table) {
+  D4Table* t = d4table(table);
   if (t == nullptr) w4report_error(240, static_cast<const char*>(nullptr));
   return t;
 }
+
+D4Table* d4current_or_report() { return d4table_or_report(d4state().current); }
 
 void d4blank_record(D4Table* t) {
   if (t && t->buffer)
@@ -44,11 +46,8 @@ std::int32_t d4count_of(std::int16_t table) {
 }
 
 int d4read_record(std::int16_t table, std::int32_t n) {
-  D4Table* t = d4table(table);
-  if (t == nullptr) {
-    w4report_error(240, static_cast<const char*>(nullptr));
-    return -1;
-  }
+  D4Table* t = d4table_or_report(table);
+  if (t == nullptr) return -1;
   t->record_number = n;
   bool covered = t->lock_state == kD4FileLocked || t->locked_record == n;
   if (!covered) {

@@ -166,11 +166,8 @@ std::int16_t d4open_shared(const char* name) { return open_table(name, true); }
 
 int d4close_current() {
   D4State& s = d4state();
-  D4Table* t = d4table(s.current);
-  if (t == nullptr) {
-    w4report_error(240, static_cast<const char*>(nullptr));
-    return -1;
-  }
+  D4Table* t = d4current_or_report();
+  if (t == nullptr) return -1;
   std::int16_t h = s.current;
   bool failed = false;
   if (d4changed(t) < 0) failed = true;

@@ -9,7 +9,6 @@
 #include "dbkit/table/d4_internal.h"
 #include "dbkit/table/index_seams.h"
 #include "dbkit/table/u4.h"
-#include "dbkit/window/error.h"
 
 namespace fio = dbkit::platform;
 
@@ -29,12 +28,8 @@ struct WorkLoan {
 }  // namespace
 
 int d4pack_deleted() {
-  D4State& s = d4state();
-  D4Table* t = d4table(s.current);
-  if (t == nullptr) {
-    w4report_error(240, static_cast<const char*>(nullptr));
-    return -1;
-  }
+  D4Table* t = d4current_or_report();
+  if (t == nullptr) return -1;
   std::int16_t h = t->self;
   int wait = u4lock_wait(-1);
   int r = d4hold_table(h, -1, wait);

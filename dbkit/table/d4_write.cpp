@@ -15,11 +15,8 @@ namespace fio = dbkit::platform;
 namespace {
 
 int add_record(std::int16_t table) {
-  D4Table* t = d4table(table);
-  if (t == nullptr) {
-    w4report_error(240, static_cast<const char*>(nullptr));
-    return -1;
-  }
+  D4Table* t = d4table_or_report(table);
+  if (t == nullptr) return -1;
   t->at_start = 0;
   t->at_end = 0;
   t->changed = 0;
@@ -56,11 +53,8 @@ int add_record(std::int16_t table) {
 
 int d4write_table(std::int16_t table, std::int32_t n) {
   if (n <= 0) return add_record(table);
-  D4Table* t = d4table(table);
-  if (t == nullptr) {
-    w4report_error(240, static_cast<const char*>(nullptr));
-    return -1;
-  }
+  D4Table* t = d4table_or_report(table);
+  if (t == nullptr) return -1;
   t->changed = 0;
   bool covered = t->lock_state == kD4FileLocked || t->locked_record == n;
   if (!covered) {
