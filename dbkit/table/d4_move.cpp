@@ -91,58 +91,47 @@ int d4go_end(std::int16_t table) {
 
 namespace {
 
-// First or last record of the selected index.
-int index_end(D4Table* t, bool last) {
-  t->at_start = 0;
-  t->at_end = 0;
-  std::int32_t record = 0;
-  int r = i4seam_to_end(t->self, last ? 1 : 0, &record);
-  if (r == 3) {
-    d4go_end(t->self);
-    t->at_start = 1;
-    t->at_end = 1;
-    return 3;
-  }
-  if (r < 0) return r;
-  return d4read_record(t->self, record);
-}
-
-int record_order_empty(D4Table* t) {
+// Nothing to move to: at the end of file and at the start at once.
+int empty_order(D4Table* t) {
   d4go_end(t->self);
   t->at_start = 1;
   t->at_end = 1;
   return 3;
 }
 
-}  // namespace
+// First or last record of the selected index.
+int index_end(D4Table* t, bool last) {
+  t->at_start = 0;
+  t->at_end = 0;
+  std::int32_t record = 0;
+  int r = i4seam_to_end(t->self, last ? 1 : 0, &record);
+  if (r == 3) return empty_order(t);
+  if (r < 0) return r;
+  return d4read_record(t->self, record);
+}
 
-int d4first() {
+// First or last record of the current table, in the order of its selected
+// index or else in record order.
+int table_end(bool last) {
   D4Table* t = d4current_or_report();
   if (t == nullptr) return -1;
   // A change made through the field operations is written before leaving
   // the record, as every other move does.
   if (d4changed(t) < 0) return -1;
-  if (t->selected_index >= 0) return index_end(t, false);
+  if (t->selected_index >= 0) return index_end(t, last);
   t->at_start = 0;
   t->at_end = 0;
   std::int32_t count = d4count_of(t->self);
   if (count < 0) return -1;
-  if (count == 0) return record_order_empty(t);
-  return d4read_record(t->self, 1);
+  if (count == 0) return empty_order(t);
+  return last ? d4move_to(count) : d4read_record(t->self, 1);
 }
 
-int d4last() {
-  D4Table* t = d4current_or_report();
-  if (t == nullptr) return -1;
-  if (d4changed(t) < 0) return -1;
-  if (t->selected_index >= 0) return index_end(t, true);
-  t->at_start = 0;
-  t->at_end = 0;
-  std::int32_t count = d4count_of(t->self);
-  if (count < 0) return -1;
-  if (count == 0) return record_order_empty(t);
-  return d4move_to(count);
-}
+}  // namespace
+
+int d4first() { return table_end(false); }
+
+int d4last() { return table_end(true); }
 
 int d4step(std::int32_t n) {
   D4Table* t = d4current_or_report();
