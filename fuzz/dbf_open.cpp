@@ -20,15 +20,9 @@
 #include "dbkit/platform/batch.h"
 #include "dbkit/table/d4.h"
 #include "dbkit/table/d4_internal.h"
+#include "tests/support/quiet_batch.h"
 
 namespace dbf_open_fuzz {
-
-// Batch platform that keeps error reports to itself.
-class QuietBatch : public dbkit::platform::BatchPlatform {
- public:
-  QuietBatch() { intercept_exit(true); }
-  void error_line(std::string_view) override {}
-};
 
 // The table file, in a directory of its own removed at the end.
 struct Scratch {
@@ -111,7 +105,7 @@ void run(int work) {
 }  // namespace dbf_open_fuzz
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static dbf_open_fuzz::QuietBatch batch;
+  static testplatform::QuietBatch batch;
   dbkit::platform::Platform* previous = dbkit::platform::set_platform(&batch);
   int work = size > 0 ? data[0] : 0;
   {

@@ -19,15 +19,9 @@
 #include "dbkit/table/d4.h"
 #include "dbkit/table/expr.h"
 #include "tests/support/dbf_bytes.h"
+#include "tests/support/quiet_batch.h"
 
 namespace expr_eval_fuzz {
-
-// Batch platform that keeps error reports to itself.
-class QuietBatch : public dbkit::platform::BatchPlatform {
- public:
-  QuietBatch() { intercept_exit(true); }
-  void error_line(std::string_view) override {}
-};
 
 const std::vector<dbfbytes::Field> kFields = {
     {"NAME", 'C', 10, 0}, {"AMOUNT", 'N', 8, 2}, {"WHEN", 'D', 8, 0},
@@ -105,14 +99,8 @@ void run(const std::uint8_t* data, std::size_t size) {
 }  // namespace expr_eval_fuzz
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static expr_eval_fuzz::QuietBatch quiet;
-  dbkit::platform::Platform* before = dbkit::platform::set_platform(&quiet);
-  try {
-    expr_eval_fuzz::run(data, size);
-  } catch (const dbkit::platform::ProcessExit&) {
-    // No expression text may end the program.
-    std::abort();
-  }
-  dbkit::platform::set_platform(before);
+  static testplatform::QuietBatch quiet;
+  // No expression text may end the program.
+  testplatform::run_never_ending(quiet, expr_eval_fuzz::run, data, size);
   return 0;
 }

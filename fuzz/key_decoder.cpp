@@ -26,17 +26,11 @@
 
 #include "dbkit/platform/batch.h"
 #include "dbkit/platform/terminal.h"
+#include "tests/support/quiet_batch.h"
 
 namespace key_decoder_fuzz {
 
 using dbkit::platform::KeyDecoder;
-
-// Batch platform that keeps error reports to itself.
-class QuietBatch : public dbkit::platform::BatchPlatform {
- public:
-  QuietBatch() { intercept_exit(true); }
-  void error_line(std::string_view) override {}
-};
 
 // The highest PC scan code an extended key can have (Alt-F12).
 constexpr int kMaxScanCode = 0x8C;
@@ -179,14 +173,8 @@ void run(const std::uint8_t* data, std::size_t size) {
 }  // namespace key_decoder_fuzz
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static key_decoder_fuzz::QuietBatch quiet;
-  dbkit::platform::Platform* before = dbkit::platform::set_platform(&quiet);
-  try {
-    key_decoder_fuzz::run(data, size);
-  } catch (const dbkit::platform::ProcessExit&) {
-    // Decoding keys never ends the program.
-    std::abort();
-  }
-  dbkit::platform::set_platform(before);
+  static testplatform::QuietBatch quiet;
+  // Decoding keys never ends the program.
+  testplatform::run_never_ending(quiet, key_decoder_fuzz::run, data, size);
   return 0;
 }

@@ -19,14 +19,9 @@
 #include "dbkit/table/d4.h"
 #include "dbkit/table/index.h"
 #include "tests/support/dbf_bytes.h"
+#include "tests/support/quiet_batch.h"
 
 namespace ndx_open_fuzz {
-
-class QuietBatch : public dbkit::platform::BatchPlatform {
- public:
-  QuietBatch() { intercept_exit(true); }
-  void error_line(std::string_view) override {}
-};
 
 // NAME C10, AMT N8.2, DAY D8: six records.
 constexpr const char* kRecords[] = {
@@ -134,7 +129,7 @@ void run(const std::uint8_t* data, std::size_t size) {
 }  // namespace ndx_open_fuzz
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static ndx_open_fuzz::QuietBatch quiet;
+  static testplatform::QuietBatch quiet;
   dbkit::platform::Platform* before = dbkit::platform::set_platform(&quiet);
   ndx_open_fuzz::run(data, size);
   dbkit::platform::set_platform(before);

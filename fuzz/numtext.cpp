@@ -24,15 +24,9 @@
 
 #include "dbkit/platform/batch.h"
 #include "dbkit/window/numtext.h"
+#include "tests/support/quiet_batch.h"
 
 namespace numtext_fuzz {
-
-// Batch platform that keeps error reports to itself.
-class QuietBatch : public dbkit::platform::BatchPlatform {
- public:
-  QuietBatch() { intercept_exit(true); }
-  void error_line(std::string_view) override {}
-};
 
 constexpr std::size_t kHeader = 19;
 constexpr int kMaxDoubleWidth = 128;
@@ -154,14 +148,8 @@ void run(const std::uint8_t* data, std::size_t size) {
 }  // namespace numtext_fuzz
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static numtext_fuzz::QuietBatch quiet;
-  dbkit::platform::Platform* before = dbkit::platform::set_platform(&quiet);
-  try {
-    numtext_fuzz::run(data, size);
-  } catch (const dbkit::platform::ProcessExit&) {
-    // Number conversions never end the program.
-    std::abort();
-  }
-  dbkit::platform::set_platform(before);
+  static testplatform::QuietBatch quiet;
+  // Number conversions never end the program.
+  testplatform::run_never_ending(quiet, numtext_fuzz::run, data, size);
   return 0;
 }
