@@ -30,6 +30,15 @@ struct OpenTable {
   }
 };
 
+// The words of `reindex` and `check`: a table and one index or more, no
+// options.
+bool table_and_indexes(const std::vector<std::string>& args) {
+  if (args.size() < 2) return false;
+  for (const std::string& a : args)
+    if (a.rfind("--", 0) == 0) return false;
+  return true;
+}
+
 int cmd_index(const std::vector<std::string>& args) {
   const char* usage = "index INDEX TABLE \"KEY EXPRESSION\" [--unique]";
   std::vector<std::string> words;
@@ -55,10 +64,7 @@ int cmd_index(const std::vector<std::string>& args) {
 }
 
 int cmd_reindex(const std::vector<std::string>& args) {
-  const char* usage = "reindex TABLE INDEX...";
-  if (args.size() < 2) return dbktool_usage(usage);
-  for (const std::string& a : args)
-    if (a.rfind("--", 0) == 0) return dbktool_usage(usage);
+  if (!table_and_indexes(args)) return dbktool_usage("reindex TABLE INDEX...");
   OpenTable open(args[0], false);
   if (open.table < 0) return dbktool_fail("cannot open " + args[0]);
   int status = kDbktoolOk;
@@ -74,10 +80,7 @@ int cmd_reindex(const std::vector<std::string>& args) {
 }
 
 int cmd_check(const std::vector<std::string>& args) {
-  const char* usage = "check TABLE INDEX...";
-  if (args.size() < 2) return dbktool_usage(usage);
-  for (const std::string& a : args)
-    if (a.rfind("--", 0) == 0) return dbktool_usage(usage);
+  if (!table_and_indexes(args)) return dbktool_usage("check TABLE INDEX...");
   OpenTable open(args[0], true);
   if (open.table < 0) return dbktool_fail("cannot open " + args[0]);
   int found = 0;
