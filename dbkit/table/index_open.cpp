@@ -72,11 +72,8 @@ std::int16_t i4lookup(const char* name) {
 std::int16_t i4open_file(const char* name) {
   if (!d4state().started && d4start() < 0) return -1;
   if (start_tables() < 0 && !h4created(index_table())) return -1;
-  D4Table* t = current_table();
-  if (!t) {
-    w4report_error(240, kEnd);
-    return -1;
-  }
+  D4Table* t = d4current_or_report();
+  if (!t) return -1;
   char completed[kU4NameBuffer];
   u4default_ext(completed, name ? name : "", ".NDX");
   const std::int16_t open = i4lookup(completed);

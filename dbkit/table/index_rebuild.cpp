@@ -328,11 +328,8 @@ int i4rebuild(std::int16_t index) {
     if (!x) return -1;
     table = x->table;
   }
-  D4Table* t = d4table(table);
-  if (!t) {
-    w4report_error(240, kEnd);
-    return -1;
-  }
+  D4Table* t = d4table_or_report(table);
+  if (!t) return -1;
   const std::int16_t previous = d4current(table);
   auto give_up = [&](int rc) {
     d4current(previous);
@@ -377,12 +374,8 @@ int i4rebuild(std::int16_t index) {
 
 std::int16_t i4create_file(const char* name, const char* expression, int unique) {
   if (!d4state().started && d4start() < 0) return -1;
-  D4State& s = d4state();
-  D4Table* t = s.current >= 0 ? d4table(s.current) : nullptr;
-  if (!t) {
-    w4report_error(240, kEnd);
-    return -1;
-  }
+  D4Table* t = d4current_or_report();
+  if (!t) return -1;
   char completed[kU4NameBuffer];
   u4default_ext(completed, name ? name : "", ".NDX");
   // The header holds at most 255 characters of expression.

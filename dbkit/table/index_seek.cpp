@@ -38,12 +38,8 @@ int seek_key(D4Table* t, std::int16_t i, const std::uint8_t* key, int length) {
 
 // The index to seek in, with the reports for none.
 D4Table* seek_table(std::int16_t* index) {
-  D4State& s = d4state();
-  D4Table* t = s.current >= 0 ? d4table(s.current) : nullptr;
-  if (!t) {
-    w4report_error(240, kEnd);
-    return nullptr;
-  }
+  D4Table* t = d4current_or_report();
+  if (!t) return nullptr;
   *index = i4seek_index();
   if (*index < 0) {
     w4report_error(380, t->name, kEnd);
