@@ -12,18 +12,13 @@
 
 #include "dbkit/platform/virtual.h"
 #include "dbkit/table/d4.h"
+#include "tests/support/file_bytes.h"
 #include "tools/dbktool.h"
 
 namespace {
 
-std::string read_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void write_file(const std::string& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
+using testfiles::read_file;
+using testfiles::write_file;
 
 class DbktoolTest : public ::testing::Test {
  protected:

@@ -21,6 +21,8 @@
 #include "dbkit/table/d4_internal.h"
 #include "dbkit/window/error.h"
 #include "tests/support/dbf_bytes.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/report_line.h"
 
 namespace d4test {
 
@@ -43,15 +45,8 @@ inline std::string table_bytes(const std::vector<FieldSpec>& fields,
   return h;
 }
 
-inline void write_file(const std::string& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
-inline std::string read_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using testfiles::read_file;
+using testfiles::write_file;
 
 inline std::uint32_t u32_at(const std::string& s, std::size_t at) {
   std::uint32_t v = 0;
@@ -61,12 +56,7 @@ inline std::uint32_t u32_at(const std::string& s, std::size_t at) {
 
 // The report line the error routine makes of a number and extra lines.
 inline std::string report(int number, const std::vector<std::string>& extras = {}) {
-  std::string line = "error " + std::to_string(number) + " " + w4error_text(number);
-  if (!extras.empty()) {
-    if (line.back() != ':') line += ':';
-    for (const std::string& e : extras) line += " " + e;
-  }
-  return line;
+  return testreport::report_line(number, extras);
 }
 
 class TableTest : public ::testing::Test {

@@ -12,6 +12,7 @@
 #include "dbkit/platform/virtual.h"
 #include "dbkit/table/expr.h"
 #include "dbkit/window/error.h"
+#include "tests/support/report_line.h"
 
 class ExprTest : public ::testing::Test {
  protected:
@@ -23,12 +24,7 @@ class ExprTest : public ::testing::Test {
 
   // The report line the error routine makes of a number and extra lines.
   static std::string report(int number, const std::vector<std::string>& extras) {
-    std::string line = "error " + std::to_string(number) + " " + w4error_text(number);
-    if (!extras.empty()) {
-      if (line.back() != ':') line += ':';
-      for (const std::string& e : extras) line += " " + e;
-    }
-    return line;
+    return testreport::report_line(number, extras);
   }
 
   const std::vector<std::string>& errors() const { return screen.error_lines(); }
