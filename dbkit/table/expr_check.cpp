@@ -60,6 +60,16 @@ int instruction_size(const char* at, long remaining) {
 std::int16_t type_check(char* code, int code_len, const char* source) {
   Pending stack[kTypeStackSize];
   int depth = 0;
+  // Pushes the result type of the instruction at `at`; false after
+  // reporting 540 when the stack is full.
+  auto push = [&](std::int16_t type, char* at) {
+    if (depth >= kTypeStackSize) {
+      w4report_error(540, source, nullptr);
+      return false;
+    }
+    stack[depth++] = Pending{type, at};
+    return true;
+  };
   char* end = code + code_len;
   for (char* at = code;;) {
     int size = instruction_size(at, end - at);
@@ -70,11 +80,7 @@ std::int16_t type_check(char* code, int code_len, const char* source) {
     std::int16_t c = get_int16(at);
     if (c == kEndCode) break;
     if (c < kFirstNamed) {
-      if (depth >= kTypeStackSize) {
-        w4report_error(540, source, nullptr);
-        return 0;
-      }
-      stack[depth++] = Pending{kEntries[c].result_type, at};
+      if (!push(kEntries[c].result_type, at)) return 0;
       at += size;
       continue;
     }
@@ -108,11 +114,7 @@ std::int16_t type_check(char* code, int code_len, const char* source) {
                                     : std::int16_t{kLoadDayNumber});
     put_int16(at, static_cast<std::int16_t>(chosen));
     depth -= count;
-    if (depth >= kTypeStackSize) {
-      w4report_error(540, source, nullptr);
-      return 0;
-    }
-    stack[depth++] = Pending{kEntries[chosen].result_type, at};
+    if (!push(kEntries[chosen].result_type, at)) return 0;
     at += size;
   }
   if (depth != 1) {
