@@ -9,26 +9,9 @@
 #include "dbkit/table/index.h"
 #include "dbkit/table/index_check.h"
 #include "tools/dbktool.h"
+#include "tools/open_table.h"
 
 namespace {
-
-// The table opened for the command and closed after it, without touching
-// its header.
-struct OpenTable {
-  std::int16_t table = -1;
-  int previous_mode = 1;
-  OpenTable(const std::string& name, bool shared) {
-    previous_mode = d4read_lock_mode(shared ? 0 : previous_mode);
-    table = shared ? d4open_shared(name.c_str()) : d4open_table(name.c_str());
-  }
-  ~OpenTable() {
-    if (table >= 0) {
-      d4current(table);
-      d4close_current_unstamped();
-    }
-    d4read_lock_mode(previous_mode);
-  }
-};
 
 // The words of `reindex` and `check`: a table and one index or more, no
 // options.

@@ -10,6 +10,7 @@
 #include "tools/cmd_table.h"
 #include "tools/csv.h"
 #include "tools/dbktool.h"
+#include "tools/open_table.h"
 
 namespace {
 
@@ -31,24 +32,6 @@ std::string trim(std::string_view s, bool left) {
   return std::string(s.substr(b, e - b));
 }
 
-// Opens the table for looking only: no whole-file lock, and reads take no
-// record locks (another program may hold the table).
-struct Looking {
-  std::int16_t table = -1;
-  int previous_mode = 1;
-  explicit Looking(const std::string& name) {
-    previous_mode = d4read_lock_mode(0);
-    table = d4open_shared(name.c_str());
-  }
-  ~Looking() {
-    if (table >= 0) {
-      d4current(table);
-      d4close_current_unstamped();
-    }
-    d4read_lock_mode(previous_mode);
-  }
-};
-
 std::string field_text(const D4Table* t, const F4Field& f) {
   return std::string(reinterpret_cast<const char*>(t->buffer) + f.offset,
                      static_cast<std::size_t>(f.width));
@@ -62,7 +45,7 @@ std::string dbktool_field_name(const char* stored) {
 
 int dbktool_info(const std::vector<std::string>& args) {
   if (args.size() != 1) return dbktool_usage("info TABLE");
-  Looking look(args[0]);
+  OpenTable look(args[0], true);
   D4Table* t = d4table(look.table);
   if (t == nullptr) return dbktool_fail("cannot open " + args[0]);
   char version[8];
@@ -114,7 +97,7 @@ int dbktool_dump(const std::vector<std::string>& args) {
   if (!index_name.empty() && dbktool_index_opener() == nullptr)
     return dbktool_fail("--index is not available in this build");
 
-  Looking look(table_name);
+  OpenTable look(table_name, true);
   D4Table* t = d4table(look.table);
   if (t == nullptr) return dbktool_fail("cannot open " + table_name);
   if (!index_name.empty() && dbktool_index_opener()(index_name.c_str()) < 0)
