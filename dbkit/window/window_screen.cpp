@@ -10,37 +10,39 @@ namespace dbkit::window_detail {
 
 namespace {
 
-// Writes cells at a screen byte offset, dropping what lies before the start
-// or past the end of display memory.
-void put_cells(long offset, const std::uint8_t* data, long n) {
-  if (n <= 0) return;
+// Clips a run of n bytes at a screen byte offset to display memory: the
+// bytes before its start and past its end are dropped. Returns how many of
+// the run's first bytes to skip, or -1 when nothing is left.
+long clip_run(long& offset, long& n) {
+  if (n <= 0) return -1;
+  long skip = 0;
   if (offset < 0) {
-    long skip = -offset;
-    if (skip >= n) return;
-    data += skip;
+    skip = -offset;
+    if (skip >= n) return -1;
     n -= skip;
     offset = 0;
   }
-  if (offset >= dbkit::platform::kScreenBytes) return;
+  if (offset >= dbkit::platform::kScreenBytes) return -1;
   n = std::min<long>(n, dbkit::platform::kScreenBytes - offset);
+  return skip;
+}
+
+// Writes cells at a screen byte offset, dropping what lies outside display
+// memory.
+void put_cells(long offset, const std::uint8_t* data, long n) {
+  const long skip = clip_run(offset, n);
+  if (skip < 0) return;
   dbkit::platform::platform().write_cells(
       static_cast<int>(offset),
-      std::span<const std::uint8_t>(data, static_cast<std::size_t>(n)));
+      std::span<const std::uint8_t>(data + skip, static_cast<std::size_t>(n)));
 }
 
 void get_cells(long offset, std::uint8_t* data, long n) {
-  if (n <= 0) return;
-  if (offset < 0) {
-    long skip = -offset;
-    if (skip >= n) return;
-    data += skip;
-    n -= skip;
-    offset = 0;
-  }
-  if (offset >= dbkit::platform::kScreenBytes) return;
-  n = std::min<long>(n, dbkit::platform::kScreenBytes - offset);
+  const long skip = clip_run(offset, n);
+  if (skip < 0) return;
   dbkit::platform::platform().read_cells(
-      static_cast<int>(offset), std::span<std::uint8_t>(data, static_cast<std::size_t>(n)));
+      static_cast<int>(offset),
+      std::span<std::uint8_t>(data + skip, static_cast<std::size_t>(n)));
 }
 
 long cell_offset(int row, int col) {
