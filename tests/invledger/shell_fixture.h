@@ -18,12 +18,12 @@
 #include "dbkit/menu/menu.h"
 #include "dbkit/platform/keys.h"
 #include "dbkit/platform/virtual.h"
+#include "tests/support/screen_cells.h"
 #include "dbkit/window/h4.h"
 #include "dbkit/window/window.h"
 #include "dbkit/window/window_record.h"
 #include "invledger/ledger.h"
 
-using Cells = std::array<std::uint8_t, dbkit::platform::kScreenBytes>;
 
 struct Figures {
   int windows = 0;        // window records in use
@@ -43,20 +43,8 @@ inline int records_in_use(const H4Table& t) {
   return n;
 }
 
-struct Shot {
-  Cells cells;
+struct Shot : ScreenCells {
   Figures figures;
-  unsigned char ch(int row, int col) const {
-    return cells[static_cast<std::size_t>((row * 80 + col) * 2)];
-  }
-  int attr(int row, int col) const {
-    return cells[static_cast<std::size_t>((row * 80 + col) * 2 + 1)];
-  }
-  std::string text(int row, int col, int n) const {
-    std::string s;
-    for (int c = col; c < col + n; ++c) s.push_back(static_cast<char>(ch(row, c)));
-    return s;
-  }
 };
 
 class ShellTest : public ::testing::Test {

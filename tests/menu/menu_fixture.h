@@ -16,25 +16,13 @@
 #include "dbkit/platform/keys.h"
 #include "dbkit/platform/virtual.h"
 #include "dbkit/window/window.h"
+#include "tests/support/screen_cells.h"
 #include "dbkit/window/window_record.h"
 
-using Cells = std::array<std::uint8_t, dbkit::platform::kScreenBytes>;
 
-struct Snapshot {
-  Cells cells;
+struct Snapshot : ScreenCells {
   int depth;  // n4run calls running at the read
 
-  unsigned char ch(int row, int col) const {
-    return cells[static_cast<std::size_t>((row * 80 + col) * 2)];
-  }
-  int attr(int row, int col) const {
-    return cells[static_cast<std::size_t>((row * 80 + col) * 2 + 1)];
-  }
-  std::string text(int row, int col, int n) const {
-    std::string s;
-    for (int c = col; c < col + n; ++c) s.push_back(static_cast<char>(ch(row, c)));
-    return s;
-  }
   // The first screen row at `col` whose cell has the attribute, or -1.
   int row_with_attr(int col, int attribute) const {
     for (int r = 0; r < 25; ++r)
@@ -82,7 +70,7 @@ class MenuTest : public ::testing::Test {
  private:
   static int scripted_key() {
     MenuTest* t = active_;
-    t->shots.push_back(Snapshot{t->vp.cells(), n4run_depth()});
+    t->shots.push_back(Snapshot{{t->vp.cells()}, n4run_depth()});
     if (t->script.empty()) {
       ADD_FAILURE() << "the menu read a key but the script had none left";
       throw std::runtime_error("out of keys");
