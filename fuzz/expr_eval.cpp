@@ -17,7 +17,7 @@
 
 #include "dbkit/platform/batch.h"
 #include "dbkit/table/d4.h"
-#include "dbkit/table/expr.h"
+#include "dbkit/table/expr/expr.h"
 #include "tests/support/dbf_bytes.h"
 #include "tests/support/quiet_batch.h"
 

@@ -17,7 +17,7 @@
 
 #include "dbkit/platform/batch.h"
 #include "dbkit/table/d4.h"
-#include "dbkit/table/index.h"
+#include "dbkit/table/index/index.h"
 #include "tests/support/dbf_bytes.h"
 #include "tests/support/quiet_batch.h"
 

@@ -14,7 +14,7 @@
 #include "dbkit/platform/terminal.h"
 #include "dbkit/table/d4.h"
 #include "dbkit/table/d4_internal.h"
-#include "dbkit/table/index.h"
+#include "dbkit/table/index/index.h"
 #include "dbkit/window/window.h"
 #include "tools/dbktool.h"
 

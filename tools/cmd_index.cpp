@@ -6,8 +6,8 @@
 
 #include "dbkit/table/d4.h"
 #include "dbkit/table/d4_internal.h"
-#include "dbkit/table/index.h"
-#include "dbkit/table/index_check.h"
+#include "dbkit/table/index/index.h"
+#include "dbkit/table/index/index_check.h"
 #include "tools/dbktool.h"
 #include "tools/open_table.h"
 

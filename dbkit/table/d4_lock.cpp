@@ -4,7 +4,7 @@
 // changes only when the system granted or released the lock.
 #include "dbkit/table/d4.h"
 #include "dbkit/table/d4_internal.h"
-#include "dbkit/table/index_seams.h"
+#include "dbkit/table/index/index_seams.h"
 #include "dbkit/table/u4.h"
 
 int d4hold_table(std::int16_t table, std::int32_t n, int wait) {

@@ -9,7 +9,7 @@
 #include "dbkit/platform/platform.h"
 #include "dbkit/table/d4.h"
 #include "dbkit/table/d4_internal.h"
-#include "dbkit/table/index_seams.h"
+#include "dbkit/table/index/index_seams.h"
 #include "dbkit/table/u4.h"
 #include "dbkit/window/error.h"
 

@@ -7,7 +7,7 @@
 #include "dbkit/platform/file_io.h"
 #include "dbkit/table/d4.h"
 #include "dbkit/table/d4_internal.h"
-#include "dbkit/table/index_seams.h"
+#include "dbkit/table/index/index_seams.h"
 #include "dbkit/table/u4.h"
 
 namespace fio = dbkit::platform;

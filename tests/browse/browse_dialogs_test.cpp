@@ -9,7 +9,7 @@
 #include "dbkit/browse/browse.h"
 #include "dbkit/platform/keys.h"
 #include "dbkit/table/d4.h"
-#include "dbkit/table/index.h"
+#include "dbkit/table/index/index.h"
 
 using namespace browse_test;
 namespace k = dbkit::keys;

@@ -8,7 +8,7 @@
 #include <iterator>
 #include <stdexcept>
 
-#include "dbkit/table/index_internal.h"
+#include "dbkit/table/index/index_internal.h"
 
 
 namespace browse_test {

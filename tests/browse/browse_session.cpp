@@ -10,7 +10,7 @@
 #include "browse_fixture.h"
 #include "dbkit/get/get.h"
 #include "dbkit/table/d4.h"
-#include "dbkit/table/index.h"
+#include "dbkit/table/index/index.h"
 #include "dbkit/window/window.h"
 
 namespace browse_test {

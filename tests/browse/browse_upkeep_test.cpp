@@ -17,7 +17,7 @@
 #include "dbkit/menu/menu.h"
 #include "dbkit/platform/keys.h"
 #include "dbkit/table/d4.h"
-#include "dbkit/table/index.h"
+#include "dbkit/table/index/index.h"
 #include "dbkit/window/window_record.h"
 
 using namespace browse_test;

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "dbkit/platform/virtual.h"
-#include "dbkit/table/expr.h"
+#include "dbkit/table/expr/expr.h"
 #include "dbkit/window/error.h"
 #include "tests/support/report_line.h"
 

@@ -11,10 +11,10 @@
 
 #include "d4_fixture.h"
 #include "dbkit/table/date.h"
-#include "dbkit/table/expr.h"
-#include "dbkit/table/index.h"
-#include "dbkit/table/index_check.h"
-#include "dbkit/table/ndx_format.h"
+#include "dbkit/table/expr/expr.h"
+#include "dbkit/table/index/index.h"
+#include "dbkit/table/index/index_check.h"
+#include "dbkit/table/index/ndx_format.h"
 
 namespace ixtest {
 

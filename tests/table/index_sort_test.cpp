@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <random>
 
-#include "dbkit/table/sort.h"
+#include "dbkit/table/index/sort.h"
 #include "index_fixture.h"
 
 namespace {

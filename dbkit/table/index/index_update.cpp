@@ -6,8 +6,8 @@
 // separators above it; a block left empty leaves its parent in turn.
 #include <cstring>
 
-#include "dbkit/table/index.h"
-#include "dbkit/table/index_internal.h"
+#include "dbkit/table/index/index.h"
+#include "dbkit/table/index/index_internal.h"
 #include "dbkit/window/error.h"
 
 namespace dbkit::ndx {

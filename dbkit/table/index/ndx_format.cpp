@@ -1,6 +1,6 @@
 // Header checks, key comparison and the byte forms of real keys for the
 // index file layout.
-#include "dbkit/table/ndx_format.h"
+#include "dbkit/table/index/ndx_format.h"
 
 #include <bit>
 

@@ -7,8 +7,8 @@
 #include "dbkit/table/d4.h"
 #include "dbkit/table/d4_internal.h"
 #include "dbkit/table/date.h"
-#include "dbkit/table/index.h"
-#include "dbkit/table/index_internal.h"
+#include "dbkit/table/index/index.h"
+#include "dbkit/table/index/index_internal.h"
 #include "dbkit/window/error.h"
 #include "dbkit/window/numtext.h"
 

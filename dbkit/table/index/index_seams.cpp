@@ -2,15 +2,15 @@
 // locks around record access, key upkeep when records are written and
 // appended, moves in index order, rebuilding after a pack and closing a
 // table's indexes. A table without indexes needs none of it.
-#include "dbkit/table/index_seams.h"
+#include "dbkit/table/index/index_seams.h"
 
 #include <cstdlib>
 #include <cstring>
 
 #include "dbkit/table/d4.h"
 #include "dbkit/table/d4_internal.h"
-#include "dbkit/table/index.h"
-#include "dbkit/table/index_internal.h"
+#include "dbkit/table/index/index.h"
+#include "dbkit/table/index/index_internal.h"
 #include "dbkit/window/error.h"
 
 using namespace dbkit::ndx;

@@ -8,9 +8,9 @@
 
 #include "dbkit/table/d4.h"
 #include "dbkit/table/d4_internal.h"
-#include "dbkit/table/expr.h"
-#include "dbkit/table/index.h"
-#include "dbkit/table/index_internal.h"
+#include "dbkit/table/expr/expr.h"
+#include "dbkit/table/index/index.h"
+#include "dbkit/table/index/index_internal.h"
 #include "dbkit/table/u4.h"
 #include "dbkit/window/error.h"
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "dbkit/table/expr.h"
+#include "dbkit/table/expr/expr.h"
 
 namespace dbkit::expr {
 

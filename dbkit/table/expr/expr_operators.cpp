@@ -4,8 +4,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "dbkit/table/expr_internal.h"
-#include "dbkit/table/expr_routines.h"
+#include "dbkit/table/expr/expr_internal.h"
+#include "dbkit/table/expr/expr_routines.h"
 
 namespace dbkit::expr {
 

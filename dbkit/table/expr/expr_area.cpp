@@ -2,7 +2,7 @@
 // of a compiled block's header.
 #include <cstring>
 
-#include "dbkit/table/expr_internal.h"
+#include "dbkit/table/expr/expr_internal.h"
 
 namespace dbkit::expr {
 

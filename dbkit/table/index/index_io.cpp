@@ -4,7 +4,7 @@
 #include <span>
 
 #include "dbkit/platform/file_io.h"
-#include "dbkit/table/index_internal.h"
+#include "dbkit/table/index/index_internal.h"
 #include "dbkit/window/error.h"
 
 namespace dbkit::ndx {

@@ -7,8 +7,8 @@
 
 #include "dbkit/table/d4.h"
 #include "dbkit/table/d4_internal.h"
-#include "dbkit/table/expr.h"
-#include "dbkit/table/index_internal.h"
+#include "dbkit/table/expr/expr.h"
+#include "dbkit/table/index/index_internal.h"
 
 namespace dbkit::ndx {
 

@@ -3,8 +3,8 @@
 // which the compiler looks names up and the type check tries overloads.
 #include <string_view>
 
-#include "dbkit/table/expr_internal.h"
-#include "dbkit/table/expr_routines.h"
+#include "dbkit/table/expr/expr_internal.h"
+#include "dbkit/table/expr/expr_routines.h"
 
 namespace dbkit::expr {
 

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "dbkit/table/date.h"
-#include "dbkit/table/expr_internal.h"
+#include "dbkit/table/expr/expr_internal.h"
 
 namespace dbkit::expr {
 

@@ -5,8 +5,8 @@
 // used: a bad one is an inconsistent block path, never followed.
 #include <cstring>
 
-#include "dbkit/table/index.h"
-#include "dbkit/table/index_internal.h"
+#include "dbkit/table/index/index.h"
+#include "dbkit/table/index/index_internal.h"
 #include "dbkit/window/error.h"
 
 namespace dbkit::ndx {

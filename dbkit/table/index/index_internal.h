@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "dbkit/table/ndx_format.h"
+#include "dbkit/table/index/ndx_format.h"
 #include "dbkit/window/h4.h"
 
 namespace dbkit::ndx {

@@ -4,7 +4,7 @@
 // gives the expression's type.
 #include <cstring>
 
-#include "dbkit/table/expr_internal.h"
+#include "dbkit/table/expr/expr_internal.h"
 #include "dbkit/window/error.h"
 
 namespace dbkit::expr {

@@ -2,7 +2,7 @@
 // pool, no locks) and walks the tree from the root depth first with an
 // explicit stack, describing every problem instead of trusting any count or
 // block number; then the check of an index against its table's records.
-#include "dbkit/table/index_check.h"
+#include "dbkit/table/index/index_check.h"
 
 #include <cmath>
 #include <cstring>
@@ -11,8 +11,8 @@
 #include "dbkit/platform/file_io.h"
 #include "dbkit/table/d4.h"
 #include "dbkit/table/d4_internal.h"
-#include "dbkit/table/index.h"
-#include "dbkit/table/index_internal.h"
+#include "dbkit/table/index/index.h"
+#include "dbkit/table/index/index_internal.h"
 #include "dbkit/table/u4.h"
 
 using namespace dbkit::ndx;

@@ -1,7 +1,7 @@
 // The rebuild sort: runs sorted in memory, spooled to a temporary file when
 // there is more than one, and merged back smallest entry first (the lower
 // run winning a tie, so equal keys keep their order of arrival).
-#include "dbkit/table/sort.h"
+#include "dbkit/table/index/sort.h"
 
 #include <algorithm>
 #include <bit>
@@ -11,7 +11,7 @@
 
 #include "dbkit/platform/file_io.h"
 #include "dbkit/platform/platform.h"
-#include "dbkit/table/index_internal.h"
+#include "dbkit/table/index/index_internal.h"
 #include "dbkit/table/u4.h"
 #include "dbkit/window/error.h"
 

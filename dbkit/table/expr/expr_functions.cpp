@@ -7,8 +7,8 @@
 
 #include "dbkit/platform/platform.h"
 #include "dbkit/table/date.h"
-#include "dbkit/table/expr_internal.h"
-#include "dbkit/table/expr_routines.h"
+#include "dbkit/table/expr/expr_internal.h"
+#include "dbkit/table/expr/expr_routines.h"
 #include "dbkit/window/error.h"
 #include "dbkit/window/numtext.h"
 

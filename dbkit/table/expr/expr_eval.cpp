@@ -3,7 +3,7 @@
 // leaving the raw result at its start with a zero byte after it.
 #include <cstring>
 
-#include "dbkit/table/expr_internal.h"
+#include "dbkit/table/expr/expr_internal.h"
 #include "dbkit/window/error.h"
 #include "dbkit/window/numtext.h"
 

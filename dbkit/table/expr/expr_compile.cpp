@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "dbkit/table/expr_internal.h"
+#include "dbkit/table/expr/expr_internal.h"
 #include "dbkit/window/error.h"
 #include "dbkit/window/numtext.h"
 

@@ -2,7 +2,7 @@
 // each computes its result in place of its first argument.
 #pragma once
 
-#include "dbkit/table/expr_internal.h"
+#include "dbkit/table/expr/expr_internal.h"
 
 namespace dbkit::expr {
 

@@ -3,7 +3,7 @@
 // deletion flag, record count and record number of a table by reference.
 #include "dbkit/table/d4.h"
 #include "dbkit/table/d4_internal.h"
-#include "dbkit/table/expr_internal.h"
+#include "dbkit/table/expr/expr_internal.h"
 
 namespace dbkit::expr {
 

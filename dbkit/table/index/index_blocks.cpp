@@ -4,7 +4,7 @@
 // buffer of an index is taken back, the indexes taking turns round-robin.
 #include <cstring>
 
-#include "dbkit/table/index_internal.h"
+#include "dbkit/table/index/index_internal.h"
 
 namespace dbkit::ndx {
 namespace {
