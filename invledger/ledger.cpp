@@ -10,9 +10,11 @@
 int invledger_main() {
   d4start();
   w4clear_rows(-1);
-  if (LedgerRoutine open = ledger_actions().open_files) open();
+  // The books are the program's for the whole run; every action gets them.
+  LedgerBooks books;
+  if (LedgerRoutine open = ledger_actions().open_files) open(books);
 
   LedgerState state = LedgerState::kMainMenu;
-  while (state != LedgerState::kEnded) state = ledger_run_menu(state);
+  while (state != LedgerState::kEnded) state = ledger_run_menu(state, books);
   return 0;
 }

@@ -5,14 +5,16 @@
 
 #include <cstdint>
 
+#include "invledger/books/ledger_books.h"
+
 // The whole program; returns (after Quit) or ends the process (after the
 // leave key of the main menu) with its status.
 int invledger_main();
 
-// What the menu items run. Each entry is a plain routine of the ledger; the
-// shell closes the menu's windows around it as the program's state table
-// requires. Entries not connected yet are empty routines (ledger_actions.cpp).
-using LedgerRoutine = void (*)();
+// What the menu items run. Each entry is a plain routine of the ledger that
+// receives the books the program opened; the shell closes the menu's windows
+// around it as the program's state table requires.
+using LedgerRoutine = void (*)(LedgerBooks&);
 
 struct LedgerActions {
   // Start-up: opening the tables and indexes and looking up their fields.

@@ -1,53 +1,32 @@
-// The routines behind the ledger's menu items. The data screens, pack,
-// reindex, the reports and the file opening are the work of other parts of
-// the program; until each is connected here its entry is an empty routine,
-// so that the item can be highlighted and chosen and the menu comes back.
+// The routines behind the ledger's menu items: the file opening at start-up,
+// the data screens, pack and reindex, and the ten reports, each a plain
+// routine of the program that receives the books.
 #include "invledger/ledger.h"
 
-namespace {
-
-// Not connected yet: the ledger's data files are not opened at start-up.
-void open_files_pending() {}
-
-// Not connected yet: each returns at once and the shell shows its menu again.
-void names_screen_pending() {}
-void cashbook_screen_pending() {}
-void stock_names_screen_pending() {}
-void option_screen_pending() {}
-void pack_pending() {}
-void reindex_pending() {}
-void outstanding_report_pending() {}
-void cashbook_analysis_report_pending() {}
-void cashbook_balances_report_pending() {}
-void nominal_analysis_report_pending() {}
-void nominal_summary_report_pending() {}
-void reference_report_pending() {}
-void names_report_pending() {}
-void investment_names_report_pending() {}
-void stock_analysis_report_pending() {}
-void stock_summary_report_pending() {}
-
-}  // namespace
+#include "invledger/books/ledger_books.h"
+#include "invledger/maintenance/ledger_maintenance.h"
+#include "invledger/reports/ledger_reports.h"
+#include "invledger/screens/ledger_screens.h"
 
 LedgerActions ledger_default_actions() {
   LedgerActions a{};
-  a.open_files = open_files_pending;
-  a.names_screen = names_screen_pending;
-  a.cashbook_screen = cashbook_screen_pending;
-  a.stock_names_screen = stock_names_screen_pending;
-  a.option_screen = option_screen_pending;
-  a.pack = pack_pending;
-  a.reindex = reindex_pending;
-  a.outstanding_report = outstanding_report_pending;
-  a.cashbook_analysis_report = cashbook_analysis_report_pending;
-  a.cashbook_balances_report = cashbook_balances_report_pending;
-  a.nominal_analysis_report = nominal_analysis_report_pending;
-  a.nominal_summary_report = nominal_summary_report_pending;
-  a.reference_report = reference_report_pending;
-  a.names_report = names_report_pending;
-  a.investment_names_report = investment_names_report_pending;
-  a.stock_analysis_report = stock_analysis_report_pending;
-  a.stock_summary_report = stock_summary_report_pending;
+  a.open_files = ledger_open_books;
+  a.names_screen = ledger_names_screen;
+  a.cashbook_screen = ledger_cashbook_screen;
+  a.stock_names_screen = ledger_stock_names_screen;
+  a.option_screen = ledger_option_screen;
+  a.pack = ledger_pack;
+  a.reindex = ledger_reindex;
+  a.outstanding_report = ledger_outstanding_report;
+  a.cashbook_analysis_report = ledger_cashbook_analysis_report;
+  a.cashbook_balances_report = ledger_cashbook_balances_report;
+  a.nominal_analysis_report = ledger_nominal_analysis_report;
+  a.nominal_summary_report = ledger_nominal_summary_report;
+  a.reference_report = ledger_reference_report;
+  a.names_report = ledger_names_report;
+  a.investment_names_report = ledger_investment_names_report;
+  a.stock_analysis_report = ledger_stock_analysis_report;
+  a.stock_summary_report = ledger_stock_summary_report;
   return a;
 }
 

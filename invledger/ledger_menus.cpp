@@ -113,6 +113,7 @@ struct Shell {
   std::int16_t backdrop = -1;
   std::int16_t menu = -1;
   LedgerState next = LedgerState::kMainMenu;
+  LedgerBooks* books = nullptr;  // those of the menu loop running now
 };
 
 Shell& shell() {
@@ -132,7 +133,7 @@ void close_window(std::int16_t& window) {
 void run_routine(LedgerRoutine LedgerActions::*routine) {
   if (!routine) return;
   LedgerRoutine r = ledger_actions().*routine;
-  if (r) r();
+  if (r && shell().books) r(*shell().books);
 }
 
 // The action of every selectable item: runs what the item stands for with
@@ -191,8 +192,9 @@ std::int16_t ledger_menu_window() { return shell().menu; }
 void ledger_close_menu_window() { close_window(shell().menu); }
 void ledger_close_backdrop() { close_window(shell().backdrop); }
 
-LedgerState ledger_run_menu(LedgerState state) {
+LedgerState ledger_run_menu(LedgerState state, LedgerBooks& books) {
   Shell& s = shell();
+  s.books = &books;
   bool reports = state == LedgerState::kReportsMenu;
   const ItemSpec* items = reports ? kReportItems : kMainItems;
   int count = reports ? kReportCount : kMainCount;

@@ -135,7 +135,7 @@ TEST_F(ShellTest, HotKeyRMovesBetweenTheTwoRItemsAndRunsNothing) {
   int runs = 0;
   static int* counter = nullptr;
   counter = &runs;
-  ledger_actions().reindex = [] { ++*counter; };
+  ledger_actions().reindex = [](LedgerBooks&) { ++*counter; };
   run({'R', 'r', 'R', k::kEsc});
   EXPECT_EQ(highlight_row(shots[1]), 15);  // Reports Menu
   EXPECT_EQ(highlight_row(shots[2]), 19);  // Reindex Options,Accounts & Names
@@ -232,7 +232,7 @@ bool is_shown(std::int16_t w) {
 }
 
 template <int N>
-void record_action() {
+void record_action(LedgerBooks&) {
   std::int16_t m = ledger_menu_window(), b = ledger_backdrop_window();
   g_seen.push_back(Seen{N, m >= 0 && w4is_window(m), is_shown(m), b >= 0 && w4is_window(b),
                         is_shown(b)});
@@ -320,7 +320,7 @@ TEST_F(ShellTest, AThousandMenuSwitchesLeaveTheProgramAtTheSameLevel) {
 
 TEST_F(ShellTest, AThousandRunsOfAnActionLeaveTheProgramAtTheSameLevel) {
   keep_screens = false;
-  ledger_actions().names_screen = [] {
+  ledger_actions().names_screen = [](LedgerBooks&) {
     // A screen of its own, as a data screen would make.
     std::int16_t w = w4new(2, 2, 20, 70);
     w4show(w);
