@@ -77,10 +77,11 @@ Books sample_books() {
   Books b;
   b.option = {"1", "A N OTHER", "1", "999", "1", "12", "23", "0", "0"};
   b.transactions = {
-      {"000003", "2", "20260212", "2", "Hotel bill", "", "", "450.00", "391.30", "200", "0"},
-      {"000001", "1", "20260105", "1", "Fees received", "1200.00", "1043.48", "", "", "100", "1"},
-      {"000004", "1", "20260301", "3", "Bank charge", "", "", "12.50", "10.87", "300", "0"},
-      {"000002", "1", "20260110", "1", "Taxi", "", "", "35.00", "30.43", "200", "2"},
+      {"000003", "2", "20260212", "2", "Hotel bill", "0.00", "0.00", "450.00", "391.30", "200", "0"},
+      {"000001", "1", "20260105", "1", "Fees received", "1200.00", "1043.48", "0.00", "0.00", "100",
+       "1"},
+      {"000004", "1", "20260301", "3", "Bank charge", "0.00", "0.00", "12.50", "10.87", "300", "0"},
+      {"000002", "1", "20260110", "1", "Taxi", "0.00", "0.00", "35.00", "30.43", "200", "2"},
   };
   b.names = {
       {"Main account", "1", "0"},
@@ -214,6 +215,9 @@ FxTest::Outcome FxTest::run(const std::vector<int>& keys) {
   vp.shots.clear();
   vp.figures.clear();
   vp.figures.reserve(keys.size() + 16);
+  // Each run starts as a fresh process would (the leave key ends the
+  // program with its menu's windows still defined).
+  w4reset_system();
   Outcome o{-1, false};
   try {
     o.status = fxcashbook_main();
