@@ -112,48 +112,6 @@ void write_books(const Books& b) {
   d4close_every();
 }
 
-void open_books(FxBooks& b) {
-  d4open_table("FCB1");
-  i4open_file("FCBIND1");
-  b.option = f4ref("OPTION");
-  b.from_acc = f4ref("FROM_ACC");
-  b.to_acc = f4ref("TO_ACC");
-  b.from_per = f4ref("FROM_PER");
-  b.to_per = f4ref("TO_PER");
-  b.page = f4ref("PAGE");
-  b.pause = f4ref("PAUSE");
-  b.reptype = f4ref("REPTYPE");
-  b.yourn = f4ref("YOURN");
-  d4open_table("FCB2");
-  for (const char* n : {"FCBIND3", "FCBIND4", "FCBIND2"}) i4open_file(n);
-  b.reference = f4ref("REFERENCE");
-  b.cb_no = f4ref("CB_NO");
-  b.date = f4ref("DATE");
-  b.period = f4ref("PERIOD");
-  b.details = f4ref("DETAILS");
-  b.recdcurr = f4ref("RECDCURR");
-  b.recd = f4ref("RECD");
-  b.paidcurr = f4ref("PAIDCURR");
-  b.paid = f4ref("PAID");
-  b.nl_no = f4ref("NL_NO");
-  b.bank_rec = f4ref("BANK_REC");
-  d4open_shared("FCB3");
-  for (const char* n : {"FCBIND6", "FCBIND7", "FCBIND5"}) i4open_file(n);
-  b.allnames = f4ref("ALLNAMES");
-  b.cashb_no = f4ref("CASHB_NO");
-  b.nominal_no = f4ref("NOMINAL_NO");
-  b.fcb1 = d4open_table("FCB1");
-  b.fcbind1 = i4open_file("FCBIND1");
-  b.fcb2 = d4open_table("FCB2");
-  b.fcbind2 = i4open_file("FCBIND2");
-  b.fcbind3 = i4open_file("FCBIND3");
-  b.fcbind4 = i4open_file("FCBIND4");
-  b.fcb3 = d4open_table("FCB3");
-  b.fcbind5 = i4open_file("FCBIND5");
-  b.fcbind6 = i4open_file("FCBIND6");
-  b.fcbind7 = i4open_file("FCBIND7");
-}
-
 std::vector<std::string> stored_records(const std::string& file) {
   const std::string bytes = testfiles::read_file(file);
   std::vector<std::string> out;
@@ -195,7 +153,6 @@ void FxTest::SetUp() {
   previous_ = dbkit::platform::set_platform(&vp);
   g_active = this;
   fx_actions() = fx_default_actions();
-  fx_actions().open_books = open_books;
   write_books(sample_books());
 }
 

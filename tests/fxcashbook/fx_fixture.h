@@ -1,6 +1,6 @@
 // A fixture that runs the whole cashbook program in-process on the virtual
 // platform, in a temporary directory of its own holding small books made
-// with the library: keys come from a script through the platform's keyboard,
+// with the library (opened by the program's own start-up): keys come from a script through the platform's keyboard,
 // which also keeps, at every read, a copy of the screen and the program's
 // resource figures (windows, menu items and fields in use, the sizes of their
 // tables, menu depth, the stack position, heap in use, open tables and file
@@ -97,9 +97,6 @@ Books sample_books();
 // Writes the three tables and makes the seven indexes on them with the
 // library (current directory).
 void write_books(const Books& b);
-
-// Opens the books in the program's order and keeps every reference.
-void open_books(FxBooks& books);
 
 // The stored records of a table file (deletion flag first).
 std::vector<std::string> stored_records(const std::string& file);
