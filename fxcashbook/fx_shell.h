@@ -1,6 +1,7 @@
 // The cashbook shell's windows as other parts of the program see them: an
-// action that needs the screen to itself (a data screen, pack, reindex)
-// closes the menu's windows through these.
+// action that needs the screen to itself (a data screen, pack, reindex, a
+// report) closes the menu's windows through these, never by their handles
+// directly, so that the shell knows what is still open.
 #pragma once
 
 // Hide and close the menu window / the backdrop if still open.
