@@ -429,11 +429,14 @@ TEST_F(FxTest, OptionListCellByCellAddsAndShowsABigMemoryFigureAsStars) {
 // there are two) leave the program at the level it had at the main menu.
 TEST_F(FxTest, AThousandOpeningsOfEachScreenLeaveTheProgramAtTheSameLevel) {
   vp.keep_screens = false;
+  fx_actions().cashbook_analysis_report = fx_option_review_screen;
   const std::vector<int> cycles[] = {
       {'1', k::kEnter, 'Z', 'X'},
       {'2', k::kEnter, 'X'},
       {'3', k::kEnter, 'Z', 'X'},
       {'4', k::kEnter, 'Z', 'X'},
+      // The option review in front of a report, from the reports menu.
+      {'5', k::kEnter, '1', k::kEnter, 'Z', 'X', 'Q', k::kEnter},
   };
   for (const std::vector<int>& cycle : cycles) {
     std::vector<int> keys;
