@@ -185,12 +185,6 @@ FxTest::Outcome FxTest::run(const std::vector<int>& keys) {
   return o;
 }
 
-std::vector<int> FxTest::typed(const std::string& text) {
-  std::vector<int> k;
-  for (unsigned char c : text) k.push_back(c);
-  return k;
-}
-
 Figures FxTest::figures_now() {
   Figures f;
   f.windows = records_in_use(w4window_table());

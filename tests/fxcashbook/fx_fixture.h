@@ -116,8 +116,6 @@ class FxTest : public ::testing::Test {
   };
   // Runs the program with the keys; returns its status.
   Outcome run(const std::vector<int>& keys);
-  // The keys of a text, one a character.
-  static std::vector<int> typed(const std::string& text);
 
   const std::vector<Shot>& shots() const { return vp.shots; }
 
