@@ -171,7 +171,10 @@ FxTest::Outcome FxTest::run(const std::vector<int>& keys) {
   vp.next_key = 0;
   vp.shots.clear();
   vp.figures.clear();
+  // Room for every read ahead, so that keeping them allocates nothing while
+  // the heap is measured.
   vp.figures.reserve(keys.size() + 16);
+  if (vp.keep_screens) vp.shots.reserve(keys.size() + 16);
   // Each run starts as a fresh process would (the leave key ends the
   // program with its menu's windows still defined).
   w4reset_system();

@@ -353,3 +353,37 @@ TEST_F(FxTest, AThousandMenuSwitchesLeaveTheProgramAtTheSameLevel) {
 
 }  // namespace
 }  // namespace fxtest
+
+namespace fxtest {
+namespace {
+
+// Pack and reindex from the main menu: pack writes its lines on the
+// backdrop and waits for a key; both come back to a fresh main menu with
+// no window left behind, however often they run.
+TEST_F(FxTest, PackAndReindexFromTheMenuComeBackToTheSameLevel) {
+  std::vector<int> keys;
+  for (int i = 0; i < 50; ++i) keys.insert(keys.end(), {'P', k::kEnter, k::kEnter, 'R', k::kEnter});
+  keys.push_back(k::kEsc);
+  EXPECT_EQ(run(keys).status, 0);
+  const Shot& box = shots().at(2);  // the key box of the first pack
+  EXPECT_EQ(box.text(2, 2, 15), "Packing options");
+  EXPECT_EQ(box.text(4, 2, 16), "Packing accounts");
+  EXPECT_EQ(box.text(6, 2, 13), "Packing names");
+  EXPECT_EQ(box.ch(2, 20), ' ');  // the menu window is gone
+  // The level from the second round on (the first may leave what the
+  // library keeps for the rest of the program).
+  const std::vector<Figures>& f = vp.figures;
+  for (std::size_t at = 10; at < f.size(); at += 5) {
+    ASSERT_EQ(f[at], f[10]) << "round " << at / 5;
+    if (at + 2 < f.size()) {
+      ASSERT_EQ(f[at + 2], f[12]) << "pack box, round " << at / 5;
+    }
+  }
+  EXPECT_EQ(f[5].windows, 3);
+  EXPECT_EQ(f[10].windows, 3);
+  EXPECT_EQ(highlight_row(shots().back()), 7);
+  EXPECT_EQ(shots().back().text(6, 22, 17), "Enter or Browse:-");
+}
+
+}  // namespace
+}  // namespace fxtest
