@@ -1,5 +1,5 @@
 // The built invledger program once in a real terminal (a tmux server of the
-// test's own): the main menu appears, R then Enter shows the reports menu,
+// test's own) on demo books made by dbktool init: the main menu appears, R then Enter shows the reports menu,
 // Esc returns to the main menu, and Esc again ends the program with status 0
 // and the terminal's modes as they were before it started.
 #include <gtest/gtest.h>
@@ -82,7 +82,9 @@ bool has(const std::string& s, const char* part) { return s.find(part) != std::s
 TEST_F(LedgerInTmux, MenusSwitchAndEscEndsWithTheTerminalRestored) {
   const std::string program = std::string(DBKIT_BINARY_DIR) + "/invledger";
   ASSERT_TRUE(fs::exists(program)) << program << " is not built";
-  const std::string script = "cd " + quoted(dir_.string()) + " && stty -a > before.txt; " +
+  const std::string dbktool = std::string(DBKIT_BINARY_DIR) + "/dbktool";
+  const std::string script = "cd " + quoted(dir_.string()) + " && " + quoted(dbktool) +
+                             " init invledger --demo >/dev/null && stty -a > before.txt; " +
                              quoted(program) + "; echo $? > status.txt; stty -a > after.txt; " +
                              "sleep 20";
   shell_output(tmux("new-session -d -s ledger -x 80 -y 25 " + quoted(script)));
