@@ -512,3 +512,31 @@ TEST_F(LedgerScreens, MemoryFigureIsDrawnAfreshAtEachLayout) {
 }
 
 }  // namespace
+
+namespace {
+
+// A table that was never opened shows no screen at all (it would run on
+// whichever table is current); a field that was never found is left out,
+// and the settings meant for it (here the name's message) do not go to the
+// field placed before it.
+TEST_F(LedgerScreens, ReferencesNeverFoundAreLeftOut) {
+  LedgerBooks no_table = books;
+  no_table.invest3 = -1;
+  d4current(books.invest2);
+  ledger_names_screen(no_table);  // reads no key
+  EXPECT_EQ(d4current(-1), books.invest2);
+
+  LedgerBooks no_field = books;
+  no_field.allnames = -1;
+  vp.shots.clear();
+  vp.script({'M', k::kEnter, vp.snap(), k::kEsc, 'Z', vp.snap(), 'X'});
+  ledger_names_screen(no_field);
+  ASSERT_EQ(vp.shots.size(), 2u);
+  const std::string nominal = "Use the INV7 Index to browse nominal names";
+  EXPECT_EQ(vp.shots[0].row(24), nominal + std::string(80 - nominal.size(), ' '));
+  EXPECT_EQ(vp.shots[0].text(8, 21, 20), std::string(20, ' '));  // no name field
+  // The list: the numbers in their places, no name.
+  EXPECT_EQ(vp.shots[1].text(5, 53, 26), "                  1    0  ");
+}
+
+}  // namespace
