@@ -17,10 +17,9 @@ class LedgerScreensFromMenu : public LedgerBooksTest {
  protected:
   void SetUp() override {
     LedgerBooksTest::SetUp();
-    // The program opens the books itself, in its start-up order.
+    // The program opens the books itself, with its own start-up.
     d4close_every();
     ledger_actions() = ledger_default_actions();
-    ledger_actions().open_files = [](LedgerBooks& b) { open_books(b); };
   }
   void TearDown() override {
     ledger_actions() = ledger_default_actions();
@@ -39,15 +38,17 @@ class LedgerScreensFromMenu : public LedgerBooksTest {
 struct MenuScreen {
   const char* item;
   std::vector<int> choose;  // keys at the main menu that run it
-  std::string label;        // its form's first label (screen row 4, column 2)
+  // Its form's first line (screen row 4 from column 2): the first label and
+  // the first record of the screen's order after start-up.
+  std::string label;
 };
 
 const std::vector<MenuScreen>& menu_screens() {
   static const std::vector<MenuScreen> s = {
-      {"Names", {k::kEnter}, "Cashbook Number"},
-      {"Cashbook & Investments", {'C', k::kEnter}, "Reference"},
-      {"Stock Names & User Valuations", {'S', k::kEnter}, "Stock Name"},
-      {"Options", {'O', k::kEnter}, "Option "},
+      {"Names", {k::kEnter}, "Cashbook Number     1"},
+      {"Cashbook & Investments", {'C', k::kEnter}, "Reference          A00100"},
+      {"Stock Names & User Valuations", {'S', k::kEnter}, "Stock Name    ALPHA MINES"},
+      {"Options", {'O', k::kEnter}, "Option             1"},
   };
   return s;
 }
