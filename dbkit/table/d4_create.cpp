@@ -124,6 +124,9 @@ int d4create_table(const char* name, const D4FieldSpec* fields, int count) {
   bytes[9] = static_cast<char>(header_length >> 8);
   bytes[10] = static_cast<char>(record_length & 0xFF);
   bytes[11] = static_cast<char>(record_length >> 8);
+  // The language byte: code page 437, the text's encoding, so that readers
+  // that take 0 for plain ASCII decode the pound sign and accents right.
+  bytes[29] = 0x01;
   for (int i = 0; i < count; ++i) {
     char* d = bytes.data() + 32 + 32 * static_cast<std::size_t>(i);
     std::string field_name = upper_name(fields[i].name);
