@@ -88,6 +88,17 @@ TEST_F(LedgerScreensFromMenu, EachScreenRunsBetweenTheMenuWindows) {
   EXPECT_NE(vp.shots.back().row(5).find("Kestrow Investment Ledger v6a"), std::string::npos);
 }
 
+// After the reindex the transactions open in stock-number order (INV5, the
+// last of their indexes it rebuilt), in the form and in the list.
+TEST_F(LedgerScreensFromMenu, TransactionsAfterTheReindexInStockOrder) {
+  vp.script({'R', 'R', k::kEnter, 'C', k::kEnter, vp.snap(), 'Z', vp.snap(), 'X', 'Q', k::kEnter});
+  EXPECT_EQ(run(), 0);
+  ASSERT_EQ(vp.shots.size(), 2u);
+  EXPECT_EQ(vp.shots[0].text(4, 21, 6), "C00300");
+  const char* const by_stock[] = {"C00300", "B00200", "D00400", "A00100"};
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(vp.shots[1].text(5 + i, 1, 6), by_stock[i]) << i;
+}
+
 TEST_F(LedgerScreensFromMenu, AThousandVisitsOfEachScreenLeaveTheLevelsAlone) {
   constexpr int kVisits = 1000;
   std::vector<Step> keys;
