@@ -1,9 +1,10 @@
 // The cashbook's demo books: cash book 1 kept in euros and cash book 2 in
 // US dollars, each receipt and payment with its sterling value, over the
-// twelve periods of the year from April 2024 to March 2025; several named
+// twelve periods of the year from April 2024 to March 2025, and a small
+// cash book 3 without a name whose items have all cleared; several named
 // nominal accounts and one without a name (750); items cleared in the
 // period after they were entered, those of the last two periods and a few
-// others outstanding.
+// others outstanding (one with a reversed mark below 0).
 #include <cmath>
 #include <cstdio>
 
@@ -95,6 +96,14 @@ std::vector<DemoTable> fxcashbook_demo_books() {
                        "0", "0", "700", "8"});
   fcb2.rows.push_back({"MISC09", "2", "20241220", "9", "Sundry refund", "120.00", "93.50", "0",
                        "0", "750", "0"});
+  // A reversed clearing mark (below 0) still counts as outstanding.
+  fcb2.rows.push_back({"C10X", "1", "20250118", "10", "Stopped cheque", "0", "0", "75.00",
+                       "62.24", "200", "-1"});
+  // Cash book 3 has no name record and every item of it has cleared.
+  fcb2.rows.push_back({"PC0101", "3", "20240405", "1", "Float in", "500.00", "432.90", "0",
+                       "0", "600", "1"});
+  fcb2.rows.push_back({"PC0102", "3", "20240520", "2", "Postage", "0", "0", "42.60", "36.72",
+                       "400", "2"});
   books.push_back(std::move(fcb2));
 
   // ALLNAMES CASHB_NO NOMINAL_NO

@@ -3,7 +3,8 @@
 // five stocks bought and sold from 2021 to 2024, stock 4 only sold (no
 // purchase before it), stock 2 sold beyond its holding, stock 5 without a
 // name record, stock 3 with one price only; reconciled and outstanding
-// receipts and payments; equal references kept in record order.
+// receipts and payments (one with a reversed mark below 0); equal
+// references kept in record order.
 #include "tools/books_demo.h"
 
 std::vector<DemoTable> invledger_demo_books() {
@@ -34,6 +35,7 @@ std::vector<DemoTable> invledger_demo_books() {
                        {"SLD004", "1", "5", "20230405", "Sell shares", "100", "260.00", "0", "0", "4", "0"},
                        {"CHQ108", "1", "0", "20230611", "Garage repairs", "0", "0", "0", "286.40", "7", "0"},
                        {"CHG001", "1", "0", "20231130", "Bank charges", "0", "0", "0", "12.50", "9", "1"},
+                       {"CHQ111", "1", "0", "20231205", "Stopped cheque", "0", "0", "0", "60.00", "6", "-1"},
                        {"INT003", "2", "0", "20231231", "Interest", "0", "210.60", "0", "0", "3", "0"},
                        {"JNL002", "98", "0", "20231231", "Donation adjust", "0", "0", "0", "50.00", "12", "1"},
                        {"JNL002", "98", "0", "20231231", "Donation adjust", "0", "50.00", "0", "0", "6", "1"},

@@ -97,6 +97,19 @@ TEST_F(InitTest, MakesWhatIsMissingAndNeverChangesWhatIsThere) {
   }
 }
 
+TEST_F(InitTest, ATableMadeAgainKeepsTheIndexesThatAreThere) {
+  ASSERT_EQ(dbktool({"init", "invledger", "--demo"}).status, 0);
+  fs::remove("INVEST3.DBF");
+  const std::string inv6 = testfiles::read_file("INV6.NDX");
+  testbooks::InitResult r = dbktool({"init", "invledger"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out,
+            "made INVEST3.DBF (0 records)\n"
+            "kept INV6.NDX; if it does not fit the new INVEST3.DBF: dbktool reindex INVEST3 INV6\n"
+            "kept INV7.NDX; if it does not fit the new INVEST3.DBF: dbktool reindex INVEST3 INV7\n");
+  EXPECT_EQ(testfiles::read_file("INV6.NDX"), inv6);
+}
+
 TEST_F(InitTest, TheOptionTablesStartWithTheirOptionRecord) {
   ASSERT_EQ(dbktool({"init", "invledger"}).status, 0);
   ASSERT_EQ(dbktool({"init", "fxcashbook"}).status, 0);

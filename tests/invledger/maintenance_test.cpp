@@ -60,7 +60,7 @@ void expect_sound() {
 }
 
 TEST_F(LedgerMaintenance, PackRemovesTheMarkedRecordsAndKeepsEveryIndexSound) {
-  testbooks::mark_deleted("INVEST2", {2, 5, 31});
+  testbooks::mark_deleted("INVEST2", {2, 5, 32});
   testbooks::mark_deleted("INVEST4", {1});
   const std::string invest3 = undated("INVEST3.DBF");
   const std::string before = testbooks::dbktool({"dump", "INVEST2"}).out;
@@ -81,8 +81,8 @@ TEST_F(LedgerMaintenance, PackRemovesTheMarkedRecordsAndKeepsEveryIndexSound) {
   EXPECT_FALSE(has(after, "OB002")) << after;
   EXPECT_FALSE(has(after, "CHQ102")) << after;
   EXPECT_FALSE(has(after, "SAL002")) << after;
-  EXPECT_TRUE(has(after, "    28   WDL001")) << after;
-  EXPECT_TRUE(has(before, "    31 * SAL002")) << before;
+  EXPECT_TRUE(has(after, "    29   WDL001")) << after;
+  EXPECT_TRUE(has(before, "    32 * SAL002")) << before;
   EXPECT_TRUE(has(testbooks::dbktool({"info", "INVEST4"}).out, "records        3"));
   EXPECT_EQ(undated("INVEST3.DBF"), invest3) << "nothing to pack: the table stays as it was";
   expect_sound();
