@@ -10,5 +10,3 @@ void ledger_nominal_summary_report(LedgerBooks&) {}
 void ledger_reference_report(LedgerBooks&) {}
 void ledger_names_report(LedgerBooks&) {}
 void ledger_investment_names_report(LedgerBooks&) {}
-void ledger_stock_analysis_report(LedgerBooks&) {}
-void ledger_stock_summary_report(LedgerBooks&) {}
