@@ -12,6 +12,7 @@ void screen_stop(LedgerReport& report, int counter) {
   r4text(report.out, r4next_row(report.out), 1, kScreenStop);
   r4wait_key();
   report.lines = counter;
+  ++report.breaks;
 }
 
 // The printer side of a break or end: the pause (a box or a bare key wait)
@@ -25,6 +26,7 @@ void printer_break(LedgerReport& report, bool with_box) {
   }
   r4form_feed(report.out);
   report.lines = 1;
+  ++report.breaks;
 }
 
 bool page_full(const LedgerReport& report) { return report.lines > report.settings.page; }

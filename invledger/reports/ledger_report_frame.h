@@ -42,6 +42,7 @@ struct LedgerReport {
   R4Output out;             // the report window and its device
   LedgerSettings settings;
   int lines = 1;            // the line counter: lines on the current page
+  int breaks = 0;           // page breaks and screen stops made by the page checks so far
   // Column headings written again after each stock page break while set
   // (the stock summary's); they count their lines themselves.
   LedgerHeadingsRoutine repeat_headings = nullptr;
@@ -78,6 +79,12 @@ void ledger_report_close(LedgerReport& report);
 // the user's name on the next; the line counter becomes 4. The report's
 // title goes after the name or on the following rows.
 void ledger_report_heading(LedgerReport& report);
+// `text` on the next row at column 1, adding 1 to the line counter.
+void ledger_counted_line(LedgerReport& report, const char* text);
+// On the next row: `from_text` at column 1, one column later the range start
+// (width 4), one column later `to_text`, one column later the range end
+// (width 4). Not counted.
+void ledger_range_line(LedgerReport& report, const char* from_text, const char* to_text);
 // After a line that can end a page: on the screen a "Press a key to
 // continue" stop, on the printer the pause box (pause 1) and a form feed,
 // once the counter exceeds the page length; the counter becomes 1.

@@ -117,8 +117,9 @@ std::vector<std::string> records_of(const std::vector<T>& values) {
   return out;
 }
 
-// Splits device bytes into lines at each CR LF; a form feed stays at the
-// start of the line that follows it.
+// Splits device bytes into lines at each CR LF. A form feed stays at the end
+// of the line it follows: the new page's row 0 is that line's remainder
+// (empty, as reports write from row 1) and its row 1 the next line.
 inline std::vector<std::string> lines_of(const std::string& bytes) {
   std::vector<std::string> lines;
   std::size_t at = 0;
@@ -132,6 +133,32 @@ inline std::vector<std::string> lines_of(const std::string& bytes) {
     at = end + 2;
   }
 }
+
+// The virtual platform, keeping a copy of the screen's text at every key
+// read (to see the pause boxes and stops a report waits at).
+class KeyShotPlatform : public dbkit::platform::VirtualPlatform {
+ public:
+  int read_key() override {
+    screens_at_keys.push_back(screen_text());
+    return VirtualPlatform::read_key();
+  }
+  std::vector<std::string> screens_at_keys;
+};
+
+// One output line built from texts placed at absolute columns (blanks in
+// between), to write expected report lines from the columns a layout gives.
+class Row {
+ public:
+  Row& at(int col, const std::string& text) {
+    if (static_cast<int>(s_.size()) < col) s_.resize(static_cast<std::size_t>(col), ' ');
+    s_ += text;
+    return *this;
+  }
+  operator std::string() const { return s_; }
+
+ private:
+  std::string s_;
+};
 
 class LedgerBooksTest : public ::testing::Test {
  protected:
@@ -254,7 +281,7 @@ class LedgerBooksTest : public ::testing::Test {
 
   const std::vector<std::string>& errors() const { return vp.error_lines(); }
 
-  dbkit::platform::VirtualPlatform vp;
+  KeyShotPlatform vp;
   LedgerBooks books;
   std::filesystem::path dir_;
 
