@@ -39,13 +39,14 @@ void transaction_line(LedgerBooks& books, LedgerReport& report, NominalTotals& a
                       NominalTotals& grand) {
   R4Output& out = report.out;
   const int row = r4next_row(out);
-  r4field(out, row, 1, books.ref);
-  r4field(out, row, r4col(out) + 1, books.date);  // DD/MM/YY
-  r4field(out, row, r4col(out) + 3, books.cashbook);
-  r4field(out, row, r4col(out) + 2, books.nl_no);
-  r4field(out, row, r4col(out) + 2, books.stockno);
+  LedgerLineText line(0);
+  line.stored(1, books.ref);
+  line.date(line.col() + 1, books.date, "DD/MM/YY", 8);
+  line.stored(line.col() + 3, books.cashbook);
+  line.stored(line.col() + 2, books.nl_no);
+  line.stored(line.col() + 2, books.stockno);
+  line.write(out, row);
   ledger_details_or_stock_name(books, report);
-  r4field(out, row, r4col(out) + 2, books.bank_rec);
 
   const double paid = f4as_double(books.paid);
   const double received = f4as_double(books.received);
@@ -54,9 +55,12 @@ void transaction_line(LedgerBooks& books, LedgerReport& report, NominalTotals& a
   grand.debit += paid;
   grand.credit += received;
 
-  r4double(out, row, 49, paid, 10, 2);
-  r4double(out, row, 59, received, 10, 2);
-  r4double(out, row, 69, account.debit - account.credit, 10, 2);
+  LedgerLineText rest(r4col(out));
+  rest.stored(rest.col() + 2, books.bank_rec);  // under "PD"
+  rest.number(49, paid, 10, 2);
+  rest.number(59, received, 10, 2);
+  rest.number(69, account.debit - account.credit, 10, 2);
+  rest.write(out, row);
   ++report.lines;
 }
 

@@ -18,20 +18,22 @@ void column_headings(LedgerReport& report) {
          "------ NO NO ------ --------------- ------ -------- ------ -------- ---- ---");
 }
 
+// Every field as stored in its table width, one column apart (NL_NO two
+// and BANK_REC three columns after the field before).
 void transaction_line(LedgerBooks& books, LedgerReport& report) {
-  R4Output& out = report.out;
-  const int row = r4next_row(out);
-  r4field(out, row, 0, books.ref);
-  r4field(out, row, r4col(out) + 1, books.cashbook);
-  r4field(out, row, r4col(out) + 1, books.stockno);
-  ledger_date_ddmmyy(books, report, row, r4col(out) + 1);
-  r4field(out, row, r4col(out) + 1, books.details);
-  r4field(out, row, r4col(out) + 1, books.stockout);
-  r4field(out, row, r4col(out) + 1, books.received);
-  r4field(out, row, r4col(out) + 1, books.stockin);
-  r4field(out, row, r4col(out) + 1, books.paid);
-  r4field(out, row, r4col(out) + 2, books.nl_no);
-  r4field(out, row, r4col(out) + 3, books.bank_rec);
+  LedgerLineText line(0);
+  line.stored(0, books.ref);
+  line.stored(line.col() + 1, books.cashbook);
+  line.stored(line.col() + 1, books.stockno);
+  line.date(line.col() + 1, books.date, "DDMMYY", 6);
+  line.stored(line.col() + 1, books.details);
+  line.stored(line.col() + 1, books.stockout);
+  line.stored(line.col() + 1, books.received);
+  line.stored(line.col() + 1, books.stockin);
+  line.stored(line.col() + 1, books.paid);
+  line.stored(line.col() + 2, books.nl_no);
+  line.stored(line.col() + 3, books.bank_rec);
+  line.write(report.out, r4next_row(report.out));
   ++report.lines;
 }
 

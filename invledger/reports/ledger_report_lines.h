@@ -1,13 +1,44 @@
-// Pieces several of the ledger's account reports write: the screen stop
-// that leaves the line counter to its caller, a row of three figures, and
-// the cashbook heading and transaction line of the two cashbook transaction
-// reports with the totals they keep.
+// Pieces several of the ledger's account reports write: a line built in
+// memory and written at once, the screen stop that leaves the line counter
+// to its caller, a row of three figures, and the cashbook heading and
+// transaction line of the two cashbook transaction reports with the totals
+// they keep.
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 #include "invledger/books/ledger_books.h"
 #include "invledger/reports/ledger_report_frame.h"
+
+// A report line, or the part of one up to a name lookup, built in memory
+// and written with one write. Each piece goes at its column, the columns
+// before it filled with blanks as the device does for a move, so the bytes
+// are exactly those of one write a piece; a printed report just makes a
+// few writes a line instead of one for every field and every gap.
+class LedgerLineText {
+ public:
+  // The line starts at `first_col` of the row it is written on.
+  explicit LedgerLineText(int first_col) : first_col_(first_col) {}
+  // The column just after the last piece.
+  int col() const { return first_col_ + static_cast<int>(text_.size()); }
+  // `text` at `col` (a column before col() appends at col()).
+  void text(int col, std::string_view text);
+  // A table field as stored, in its table width.
+  void stored(int col, std::int32_t field);
+  // A date field formatted by `picture` (as c4date_picture), `width`
+  // characters.
+  void date(int col, std::int32_t field, const char* picture, int width);
+  // Right-aligned in `width`, rounded to `decimals` (as w4put_double).
+  void number(int col, double value, int width, int decimals);
+  // Writes the line at its first column of `row` and empties it.
+  void write(R4Output& out, int row);
+
+ private:
+  int first_col_;
+  std::string text_;
+};
 
 // "Press a key to continue" on the next row at column 1 and a wait for a
 // key. The line counter is not touched.
@@ -40,6 +71,3 @@ void ledger_cashbook_heading(LedgerBooks& books, LedgerReport& report, std::int3
 void ledger_cashbook_transaction_line(LedgerBooks& books, LedgerReport& report,
                                       int bank_rec_gap, LedgerCashTotals& cashbook_totals,
                                       LedgerCashTotals& grand_totals);
-
-// The date of the current transaction as the six characters DDMMYY.
-void ledger_date_ddmmyy(LedgerBooks& books, LedgerReport& report, int row, int col);
