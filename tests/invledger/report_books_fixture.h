@@ -11,6 +11,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -135,14 +136,18 @@ inline std::vector<std::string> lines_of(const std::string& bytes) {
 }
 
 // The virtual platform, keeping a copy of the screen's text at every key
-// read (to see the pause boxes and stops a report waits at).
+// read (to see the pause boxes and stops a report waits at) and running a
+// test's routine there first (what another program does while the user
+// looks at a pause).
 class KeyShotPlatform : public dbkit::platform::VirtualPlatform {
  public:
   int read_key() override {
     screens_at_keys.push_back(screen_text());
+    if (at_key) at_key(static_cast<int>(screens_at_keys.size()));
     return VirtualPlatform::read_key();
   }
   std::vector<std::string> screens_at_keys;
+  std::function<void(int read)> at_key;  // given the count of reads so far
 };
 
 // One output line built from texts placed at absolute columns (blanks in
@@ -159,6 +164,14 @@ class Row {
  private:
   std::string s_;
 };
+
+// Windows defined and not closed, the whole-screen window aside.
+inline int windows_in_use() {
+  int n = 0;
+  for (std::int16_t h = 1; h < 64; ++h)
+    if (w4is_window(h)) ++n;
+  return n;
+}
 
 class LedgerBooksTest : public ::testing::Test {
  protected:
@@ -210,6 +223,7 @@ class LedgerBooksTest : public ::testing::Test {
 
   // Opens the books as the program's start-up does.
   void open_books() {
+    const std::size_t errors_before = errors().size();
     books = LedgerBooks{};
     books.invest1 = d4open_table("INVEST1");
     books.inv1 = i4open_file("INV1");
@@ -248,7 +262,7 @@ class LedgerBooksTest : public ::testing::Test {
     books.stock_stockno = f4ref("STOCKNO");
     books.pricea = f4ref("PRICEA");
     books.priceb = f4ref("PRICEB");
-    ASSERT_TRUE(errors().empty()) << errors().front();
+    ASSERT_EQ(errors().size(), errors_before) << errors().back();
   }
 
   static LedgerSettings settings(int from_no, int to_no, int page, int pause, int reptype,
