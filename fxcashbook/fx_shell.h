@@ -1,0 +1,8 @@
+// The cashbook shell's windows as other parts of the program see them: an
+// action that needs the screen to itself (a data screen, pack, reindex)
+// closes the menu's windows through these.
+#pragma once
+
+// Hide and close the menu window / the backdrop if still open.
+void fx_close_menu_window();
+void fx_close_backdrop();
