@@ -1,5 +1,7 @@
 // "2 Cash Book Summary": one line of currency and sterling totals for each
 // cash book, on the cash book's name line, then the grand totals.
+#include <algorithm>
+
 #include "dbkit/table/d4.h"
 #include "fxcashbook/reports/fx_report_lines.h"
 #include "fxcashbook/reports/fx_report_bodies.h"
@@ -9,13 +11,17 @@ namespace {
 
 constexpr const char* kRule = " ========= ========= ========= ======== ========= ==========";
 
+// The totals from column 19 on. A cash book without a name has its
+// not-found text reach column 20; the totals then follow it, each moved on
+// by as much, since going back over it would start a new page on a device.
 void totals_line(FxReport& r, double curr_recd, double curr_paid, double recd, double paid) {
-  fx_amount(r, 19, curr_recd, 10);
-  fx_amount(r, 29, curr_paid, 10);
-  fx_amount(r, 39, curr_recd - curr_paid, 10);
-  fx_amount(r, 49, recd, 9);
-  fx_amount(r, 59, paid, 9);
-  fx_amount(r, 69, recd - paid, 10);
+  const int shift = std::max(0, r4col(r.out) - 19);
+  fx_amount(r, 19 + shift, curr_recd, 10);
+  fx_amount(r, 29 + shift, curr_paid, 10);
+  fx_amount(r, 39 + shift, curr_recd - curr_paid, 10);
+  fx_amount(r, 49 + shift, recd, 9);
+  fx_amount(r, 59 + shift, paid, 9);
+  fx_amount(r, 69 + shift, recd - paid, 10);
 }
 
 void group_totals(FxReport& r) {
