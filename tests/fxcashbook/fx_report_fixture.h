@@ -17,6 +17,7 @@
 #include "dbkit/table/d4.h"
 #include "dbkit/window/window.h"
 #include "fx_fixture.h"
+#include "fxcashbook/books/fx_books.h"
 #include "fxcashbook/reports/fx_report_bodies.h"
 #include "fxcashbook/reports/fx_report_frame.h"
 #include "tests/support/device_lines.h"
@@ -71,7 +72,7 @@ class FxReportTest : public ::testing::Test {
     for (const Txn& t : txns) b.transactions.push_back(t.record());
     b.names = names;
     write_books(b);  // starts the storage
-    open_books(books);
+    fx_open_books(books);
     ASSERT_TRUE(vp.error_lines().empty()) << vp.error_lines().front();
   }
 
