@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,20 @@ struct Txn {
     return {ref,      std::to_string(cb), date, std::to_string(period), details, recdcurr,
             recd,     paidcurr,           paid, std::to_string(nl),     std::to_string(bank)};
   }
+};
+
+// The virtual platform keeping a copy of the screen's text at every key read
+// (to see the stops and pause boxes a report waits at), and running a test's
+// routine there first.
+class KeyShotPlatform : public dbkit::platform::VirtualPlatform {
+ public:
+  int read_key() override {
+    screens_at_keys.push_back(screen_text());
+    if (at_key) at_key(static_cast<int>(screens_at_keys.size()));
+    return VirtualPlatform::read_key();
+  }
+  std::vector<std::string> screens_at_keys;
+  std::function<void(int read)> at_key;  // given the count of reads so far
 };
 
 class FxReportTest : public ::testing::Test {
@@ -71,9 +86,13 @@ class FxReportTest : public ::testing::Test {
     b.option = option;
     for (const Txn& t : txns) b.transactions.push_back(t.record());
     b.names = names;
+    make_books(b);
+  }
+  void make_books(const Books& b) {
+    const std::size_t errors = vp.error_lines().size();
     write_books(b);  // starts the storage
     fx_open_books(books);
-    ASSERT_TRUE(vp.error_lines().empty()) << vp.error_lines().front();
+    ASSERT_EQ(vp.error_lines().size(), errors) << vp.error_lines().back();
   }
 
   static FxSettings settings(int from_acc, int to_acc, int page, int pause, int reptype,
@@ -111,11 +130,12 @@ class FxReportTest : public ::testing::Test {
     return {"", " Date & Time 09/03/26    14:05:07", " A N Other      "};
   }
 
-  dbkit::platform::VirtualPlatform vp;
+  KeyShotPlatform vp;
   FxBooks books;
+  std::filesystem::path dir_;
 
  private:
-  std::filesystem::path dir_, old_dir_;
+  std::filesystem::path old_dir_;
   dbkit::platform::Platform* previous_ = nullptr;
 };
 
