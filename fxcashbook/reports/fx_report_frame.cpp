@@ -58,15 +58,17 @@ int fx_report_open(FxReport& report, FxWindow window, const FxSettings& settings
   // Refused before anything is written: a report that cannot reach the
   // printer file never starts, so it never seems to have printed.
   if (printer && r4printer_check() < 0) return -1;
-  if (!printer)
-    return r4open(report.out, window.first_row, window.first_col, window.last_row,
-                  window.last_col, kR4Screen);
-  // The notice is written while the window still writes to the screen.
-  report.out.window = w4new(window.first_row, window.first_col, window.last_row, window.last_col);
-  if (report.out.window < 0) return -1;
-  w4put_text(10, 10, "Output to printer. Please wait...");
-  w4output_to(kR4Printer);
-  report.out.handle = kR4Printer;
+  if (r4open(report.out, window.first_row, window.first_col, window.last_row, window.last_col,
+             printer ? kR4Printer : kR4Screen) < 0)
+    return -1;
+  if (printer) {
+    // The notice goes to the screen: the window writes into the display
+    // while its output is not directed, then to the printer again, its
+    // position where the notice left it.
+    w4output_to(-1);
+    w4put_text(10, 10, "Output to printer. Please wait...");
+    w4output_to(kR4Printer);
+  }
   return 0;
 }
 
