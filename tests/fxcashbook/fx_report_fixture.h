@@ -22,6 +22,7 @@
 #include "fxcashbook/reports/fx_report_bodies.h"
 #include "fxcashbook/reports/fx_report_frame.h"
 #include "tests/support/device_lines.h"
+#include "tools/books_demo.h"
 
 namespace fxtest {
 
@@ -93,6 +94,17 @@ class FxReportTest : public ::testing::Test {
     write_books(b);  // starts the storage
     fx_open_books(books);
     ASSERT_EQ(vp.error_lines().size(), errors) << vp.error_lines().back();
+  }
+
+  // The demo books dbktool init --demo makes.
+  void make_demo_books() {
+    Books b;
+    for (const DemoTable& t : books_demo("fxcashbook")) {
+      if (t.table == "FCB1") b.option = t.rows.at(0);
+      if (t.table == "FCB2") b.transactions = t.rows;
+      if (t.table == "FCB3") b.names = t.rows;
+    }
+    make_books(b);
   }
 
   static FxSettings settings(int from_acc, int to_acc, int page, int pause, int reptype,

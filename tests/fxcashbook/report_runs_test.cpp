@@ -1,0 +1,67 @@
+// A thousand runs of the cashbook's eight reports, on the printer and on the
+// screen, leave the windows, data-entry fields, index block buffers and file
+// descriptors where the first round left them, and PRINTER.PRN grows by
+// exactly the bytes the printed runs sent.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "dbkit/table/index/index_internal.h"
+#include "fx_report_fixture.h"
+
+namespace fxtest {
+namespace {
+
+struct Level {
+  int windows, fields, blocks, descriptors;
+  bool operator==(const Level&) const = default;
+};
+
+Level level() {
+  return {records_in_use(w4window_table()), records_in_use(w4field_table()),
+          records_in_use(dbkit::ndx::block_table()), open_descriptors()};
+}
+
+struct Report {
+  FxReportBody body;
+  FxWindow window;
+};
+
+TEST_F(FxReportTest, AThousandRunsLeaveResourcesLevel) {
+  make_demo_books();
+  vp.printer_file(true);
+  const std::vector<Report> reports = {
+      {fx_cashbook_analysis_body(), {1, 0, 23, 120}}, {fx_cashbook_summary_body(), {1, 0, 24, 120}},
+      {fx_nominal_analysis_body(), {1, 0, 24, 120}},  {fx_nominal_summary_body(), {1, 0, 24, 120}},
+      {fx_outstanding_body(), {1, 0, 23, 120}},       {fx_reference_body(), {0, 0, 23, 120}},
+      {fx_names_body(), {0, 0, 23, 120}},             {fx_trial_balance_body(), {1, 0, 24, 120}},
+  };
+  // Page length 5 breaks pages in every report; destination 2 writes to the
+  // screen without stopping, so no run waits for a key.
+  const FxSettings printer = settings(1, 999, 5, 0, kFxPrinter);
+  const FxSettings screen = settings(1, 999, 5, 0, 2);
+
+  auto round = [&](std::uintmax_t& printed) {
+    for (const Report& r : reports) {
+      printed += run_body(r.body, printer, r.window).size();
+      EXPECT_FALSE(run_body(r.body, screen, r.window).empty());
+    }
+  };
+  std::uintmax_t printed = 0;
+  round(printed);
+  const Level after_first = level();
+  ASSERT_EQ(std::filesystem::file_size("PRINTER.PRN"), printed);
+  EXPECT_EQ(after_first.windows, 1) << "the whole-screen window alone";
+
+  int runs = 2 * static_cast<int>(reports.size());
+  while (runs < 1000) {
+    round(printed);
+    runs += 2 * static_cast<int>(reports.size());
+  }
+  EXPECT_EQ(level(), after_first);
+  EXPECT_EQ(std::filesystem::file_size("PRINTER.PRN"), printed);
+  EXPECT_TRUE(vp.error_lines().empty());
+}
+
+}  // namespace
+}  // namespace fxtest
