@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "fx_fixture.h"
+#include "dbkit/table/index/index.h"
 #include "fx_report_fixture.h"
 
 namespace k = dbkit::keys;
@@ -66,6 +67,41 @@ TEST_F(FxReportTest, SettingsComeFromTheRecordTheSeekStopsOn) {
               std::vector<int>({c.want.from_acc, c.want.to_acc, c.want.from_per, c.want.to_per,
                                 c.want.page, c.want.pause, c.want.reptype}));
     EXPECT_EQ(s.yourn, c.want.yourn);
+  }
+}
+
+// What a report leaves behind: the index it walked FCB2 in last stays
+// selected, and FCB3 keeps the index of its last name lookup.
+TEST_F(FxReportTest, EachReportLeavesTheIndexesItSelected) {
+  make_books({{"R1", 1, "20260105", 3, "Fees", "10.00", "8.00", "", "", 100, 0}}, {{"Main", "1", "0"}});
+  struct Case {
+    const char* what;
+    FxReportBody body;
+    std::int16_t FxBooks::*fcb2_before;
+    std::int16_t FxBooks::*fcb2_after;
+    std::int16_t FxBooks::*fcb3_after;  // FCBIND5 before each report
+  };
+  const Case cases[] = {
+      {"cash book analysis", fx_cashbook_analysis_body(), &FxBooks::fcbind2, &FxBooks::fcbind3, &FxBooks::fcbind6},
+      {"cash book summary", fx_cashbook_summary_body(), &FxBooks::fcbind2, &FxBooks::fcbind3, &FxBooks::fcbind6},
+      {"nominal analysis", fx_nominal_analysis_body(), &FxBooks::fcbind2, &FxBooks::fcbind4, &FxBooks::fcbind7},
+      {"nominal summary", fx_nominal_summary_body(), &FxBooks::fcbind2, &FxBooks::fcbind4, &FxBooks::fcbind7},
+      {"outstanding items", fx_outstanding_body(), &FxBooks::fcbind2, &FxBooks::fcbind3, &FxBooks::fcbind6},
+      {"transactions by reference", fx_reference_body(), &FxBooks::fcbind3, &FxBooks::fcbind2, &FxBooks::fcbind5},
+      {"names", fx_names_body(), &FxBooks::fcbind3, &FxBooks::fcbind3, &FxBooks::fcbind7},
+      {"trial balance", fx_trial_balance_body(), &FxBooks::fcbind2, &FxBooks::fcbind3, &FxBooks::fcbind6},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    d4current(books.fcb3);
+    i4current(books.fcbind5);
+    d4current(books.fcb2);
+    i4current(books.*c.fcb2_before);
+    run_body(c.body, settings(1, 999, 54, 0, 2), {0, 0, 23, 120});
+    d4current(books.fcb2);
+    EXPECT_EQ(i4seek_index(), books.*c.fcb2_after);
+    d4current(books.fcb3);
+    EXPECT_EQ(i4seek_index(), books.*c.fcb3_after);
   }
 }
 
