@@ -224,6 +224,52 @@ TEST_F(CashbookReportsTest, ReferenceListsOnePeriodInReferenceOrderWithDetailsAs
   EXPECT_EQ(none.size(), head.size() + 1);
 }
 
+// The reference report's own page break: the heading counts 8 lines, so
+// with page length 5 the first detail stops; after the stop the two column
+// headings come again and the counter is 3, so the fourth detail stops
+// again, where q ends the report.
+TEST_F(CashbookReportsTest, ReferenceBreaksItsPagesWithTheColumnHeadingsAgain) {
+  const std::vector<std::string> columns = {
+      "Ref    CB DATE     Per Currency   Currency   Recd     Paid     Nom Rec Detail",
+      "------ -- -------- --  --recd---- --paid---- -------- -------- --- --  -------"};
+  // The first 6 characters of each detail line, in reference order.
+  const auto refs = [](const std::vector<std::string>& lines) {
+    std::vector<std::string> out;
+    for (std::size_t i = 8; i < lines.size(); ++i) out.push_back(lines[i].substr(0, 6));
+    return out;
+  };
+  vp.push_keys({'x', 'q', '\r'});
+  auto screen = run_lines(fx_reference_body(), settings(1, 999, 5, 0, kFxScreen, 1, 12), {0, 0, 23, 120});
+  EXPECT_EQ(refs(screen),
+            (std::vector<std::string>{"P00001", " Press", "Ref   ", "------", "P00002", "P00003",
+                                      "P00004", " Press", " Press"}));
+  ASSERT_EQ(screen.size(), 17u);
+  EXPECT_EQ(screen[9], " Press return q to Quit");
+  EXPECT_EQ(screen[10], columns[0]);
+  EXPECT_EQ(screen[11], columns[1]);
+  EXPECT_EQ(screen[15], " Press return q to Quit");
+  EXPECT_EQ(screen[16], " Press return");
+  EXPECT_EQ(vp.keys_left(), 0u);
+
+  // On the printer with pause 1: the pause box, a form feed, the headings
+  // again; Q at the second pause ends the report with its form feed.
+  vp.push_keys({'x', 'Q'});
+  std::string bytes = run_body(fx_reference_body(), settings(1, 999, 5, 1, kFxPrinter, 1, 12), {0, 0, 23, 120});
+  ASSERT_FALSE(bytes.empty());
+  auto printed = devicelines::lines_of(bytes);
+  ASSERT_EQ(printed.size(), 14u);
+  // The form feed ends the line of P00001; the headings go on the next row.
+  EXPECT_EQ(printed[8].substr(0, 7), "P00001 ");
+  EXPECT_EQ(printed[8].back(), '\f');
+  EXPECT_EQ(printed[9], columns[0]);
+  EXPECT_EQ(printed[10], columns[1]);
+  EXPECT_EQ(printed[11].substr(0, 7), "P00002 ");
+  EXPECT_EQ(printed[12].substr(0, 7), "P00003 ");
+  EXPECT_EQ(printed[13].substr(0, 7), "P00004 ");
+  EXPECT_EQ(printed[13].back(), '\f') << "the report end right after the last detail";
+  EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '\f'), 2);
+}
+
 TEST_F(CashbookReportsTest, NamesAreListedThreeTimesInTheirThreeOrders) {
   vp.push_key('\r');
   auto lines = run_lines(fx_names_body(), settings(1, 999, 54, 0, kFxScreen), {0, 0, 23, 120});

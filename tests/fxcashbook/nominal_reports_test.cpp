@@ -167,6 +167,17 @@ TEST_F(NominalReportsTest, AnalysisOnTheScreenHasCurrencyOnlyAndOnThePrinterSter
                              {100, amount(48, 10)}}));
 }
 
+// An account without a name: the analysis's heading line says so after
+// "Nominal No ", and its lines follow as usual.
+TEST_F(NominalReportsTest, AnalysisOfAnUnnamedAccountSaysSo) {
+  vp.push_key('\r');
+  auto lines = run_lines(fx_nominal_analysis_body(), settings(500, 500, 54, 0, kFxScreen));
+  ASSERT_GE(lines.size(), 10u);
+  EXPECT_EQ(lines[5], " Nominal No  Not found ????");
+  EXPECT_EQ(lines[9].substr(0, 7), " P00004");
+  EXPECT_EQ(lines[9].substr(65), amount(0.0005, 10));
+}
+
 TEST_F(NominalReportsTest, SummaryWritesEachAccountsTotalsOnItsNameLine) {
   vp.push_key('\r');
   auto lines = run_lines(fx_nominal_summary_body(), settings(1, 999, 54, 0, kFxScreen));
