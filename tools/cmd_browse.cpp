@@ -13,7 +13,6 @@
 #include "dbkit/get/get.h"
 #include "dbkit/platform/terminal.h"
 #include "dbkit/table/d4.h"
-#include "dbkit/table/d4_internal.h"
 #include "dbkit/table/index/index.h"
 #include "dbkit/window/window.h"
 #include "tools/dbktool.h"
@@ -51,10 +50,8 @@ struct TableField {
 std::vector<TableField> table_fields() {
   std::vector<TableField> out;
   const std::int16_t t = run_state().ref;
-  const D4Table* table = d4table(t);
-  if (table == nullptr) return out;
-  for (int i = 0; i < table->field_count; ++i) {
-    const F4Field& f = table->fields[i];
+  for (int i = 0; i < d4field_count_of(t); ++i) {
+    const F4Field& f = *d4field_at(t, i);
     if (f.type == 'M') continue;  // memo fields are not edited
     const std::int32_t ref = (static_cast<std::int32_t>(t) << 16) | i;
     int width = f.width;

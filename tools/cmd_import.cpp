@@ -5,12 +5,12 @@
 
 #include "dbkit/platform/file_io.h"
 #include "dbkit/table/d4.h"
-#include "dbkit/table/d4_internal.h"
 #include "dbkit/table/date.h"
 #include "dbkit/window/numtext.h"
 #include "tools/cmd_table.h"
 #include "tools/csv.h"
 #include "tools/dbktool.h"
+#include "tools/open_table.h"
 
 namespace {
 
@@ -146,7 +146,8 @@ int dbktool_import(const std::vector<std::string>& args) {
   struct Closer {
     ~Closer() { d4close_every(); }
   } closer;
-  D4Table* t = d4table(table);
+  const TableView view = table_view(table);
+  const TableView* t = &view;
 
   // Header: field numbers (-2 for the deletion-mark column).
   const CsvRow& header = rows[0];

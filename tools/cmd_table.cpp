@@ -5,7 +5,6 @@
 #include <string>
 
 #include "dbkit/table/d4.h"
-#include "dbkit/table/d4_internal.h"
 #include "dbkit/table/date.h"
 #include "tools/cmd_table.h"
 #include "tools/csv.h"
@@ -32,7 +31,7 @@ std::string trim(std::string_view s, bool left) {
   return std::string(s.substr(b, e - b));
 }
 
-std::string field_text(const D4Table* t, const F4Field& f) {
+std::string field_text(const TableView* t, const F4Field& f) {
   return std::string(reinterpret_cast<const char*>(t->buffer) + f.offset,
                      static_cast<std::size_t>(f.width));
 }
@@ -46,7 +45,8 @@ std::string dbktool_field_name(const char* stored) {
 int dbktool_info(const std::vector<std::string>& args) {
   if (args.size() != 1) return dbktool_usage("info TABLE");
   OpenTable look(args[0], true);
-  D4Table* t = d4table(look.table);
+  const TableView view = table_view(look.table);
+  const TableView* t = view.buffer ? &view : nullptr;
   if (t == nullptr) return dbktool_fail("cannot open " + args[0]);
   char version[8];
   std::snprintf(version, sizeof version, "0x%02X", t->header[0]);
@@ -98,7 +98,8 @@ int dbktool_dump(const std::vector<std::string>& args) {
     return dbktool_fail("--index is not available in this build");
 
   OpenTable look(table_name, true);
-  D4Table* t = d4table(look.table);
+  const TableView view = table_view(look.table);
+  const TableView* t = view.buffer ? &view : nullptr;
   if (t == nullptr) return dbktool_fail("cannot open " + table_name);
   if (!index_name.empty() && dbktool_index_opener()(index_name.c_str()) < 0)
     return dbktool_fail("cannot open the index " + index_name);

@@ -10,9 +10,7 @@
 #include "dbkit/menu/menu.h"
 #include "dbkit/platform/keys.h"
 #include "dbkit/table/d4.h"
-#include "dbkit/table/d4_internal.h"
 #include "dbkit/table/index/index.h"
-#include "dbkit/table/index/index_internal.h"
 #include "dbkit/table/u4.h"
 #include "dbkit/window/error.h"
 #include "dbkit/window/numtext.h"
@@ -52,19 +50,13 @@ std::int16_t choose_ordering(std::int16_t item) {
   return 0;
 }
 
-// The current table's indexes, first opened first: the table's index list
-// runs from its newest index to its oldest.
+// The current table's indexes, first opened first.
 std::vector<std::int16_t> indexes_of_current_table() {
-  std::vector<std::int16_t> newest_first;
-  const D4Table* t = d4table(d4current(-1));
-  if (t == nullptr || t->newest_index < 0) return newest_first;
-  H4Table& list = dbkit::ndx::index_table();
-  const std::int16_t newest = t->newest_index;
-  const bool older_is_next = h4first(list, newest) == newest;
-  for (std::int16_t i = newest; i >= 0 && newest_first.size() < 1000;
-       i = older_is_next ? h4next(list, i) : h4prev(list, i))
-    newest_first.push_back(i);
-  return {newest_first.rbegin(), newest_first.rend()};
+  std::vector<std::int16_t> out;
+  for (std::int16_t i = i4first_index(d4current(-1)); i >= 0 && out.size() < 1000;
+       i = i4next_index(i))
+    out.push_back(i);
+  return out;
 }
 
 }  // namespace

@@ -111,3 +111,6 @@ std::int16_t g4next_field(std::int16_t handle);   // -1 at the end
 std::int16_t g4prev_field(std::int16_t handle);   // -1 at the start
 // Releases every field of the window (first and last field become -1).
 void g4release_fields(std::int16_t window);
+// Field records in use now, every window's (for tests that check nothing
+// grows).
+int g4fields_in_use();

@@ -239,10 +239,5 @@ void n4set_key_reader(N4KeyReader reader) { shared().key_reader = reader; }
 int n4run_depth() { return shared().run_depth; }
 
 int n4items_in_use() {
-  const H4Table& t = w4item_table();
-  if (!h4created(t)) return 0;
-  int n = 0;
-  for (int h = 0; h < h4count(t); ++h)
-    if (h4in_use(t, static_cast<std::int16_t>(h))) ++n;
-  return n;
+  return h4records_in_use(w4item_table());
 }

@@ -157,8 +157,6 @@ std::int16_t open_table(const char* name, bool shared) {
   return h;
 }
 
-bool g_stamp_at_close = true;
-
 }  // namespace
 
 std::int16_t d4open_table(const char* name) { return open_table(name, false); }
@@ -176,7 +174,7 @@ int d4close_current() {
   t->selected_index = -1;
 
   std::int32_t count = -1;
-  if (!g_stamp_at_close) {
+  if (!s.stamp_at_close) {
     // Nothing is stamped, so nothing needs the append area.
   } else if (d4hold_table(h, 0, u4lock_wait(-1)) < 0) {
     failed = true;
@@ -184,7 +182,7 @@ int d4close_current() {
     count = d4count_of(h);
     if (count < 0) failed = true;
   }
-  if (count >= 0 && g_stamp_at_close) {
+  if (count >= 0 && s.stamp_at_close) {
     // Date of today and the record count, whether or not anything changed.
     dbkit::platform::LocalTime now = dbkit::platform::platform().now();
     unsigned char stamp[7];
@@ -209,9 +207,9 @@ int d4close_current() {
 
 int d4close_current_unstamped() {
   struct Restore {
-    ~Restore() { g_stamp_at_close = true; }
+    ~Restore() { d4state().stamp_at_close = true; }
   } restore;
-  g_stamp_at_close = false;
+  d4state().stamp_at_close = false;
   return d4close_current();
 }
 

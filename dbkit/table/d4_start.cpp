@@ -6,6 +6,7 @@
 
 #include "dbkit/table/d4.h"
 #include "dbkit/table/d4_internal.h"
+#include "dbkit/table/expr/expr.h"
 #include "dbkit/table/index/index_seams.h"
 #include "dbkit/table/u4.h"
 #include "dbkit/window/error.h"
@@ -36,6 +37,19 @@ int d4start() {
   s.work_size = s.work ? kD4WorkMemorySize : 0;
   s.work_lent = false;
   return 0;
+}
+
+int d4reset() {
+  D4State& s = d4state();
+  int rc = 0;
+  if (s.started && d4close_every() < 0) rc = -1;
+  if (i4seam_reset() < 0) rc = -1;
+  if (u4reset() < 0) rc = -1;
+  e4reset();
+  delete[] s.expression_area;
+  delete[] s.work;
+  s = D4State{};
+  return rc;
 }
 
 D4Table* d4table(std::int16_t table) {

@@ -16,13 +16,17 @@ namespace fio = dbkit::platform;
 
 namespace {
 
-int g_lock_wait = 1;
-
-// Names of the open handles, for the lock-wait notice.
-std::map<int, std::string>& open_names() {
-  static std::map<int, std::string> names;
-  return names;
+// The file services' one state: the lock wait setting and the names of the
+// open handles (for the lock-wait notice and the count of open files).
+struct State {
+  int lock_wait = 1;
+  std::map<int, std::string> names;
+};
+State& state() {
+  static State s;
+  return s;
 }
+std::map<int, std::string>& open_names() { return state().names; }
 
 void report(int number, const char* line) {
   w4report_error(number, line, static_cast<const char*>(nullptr));
@@ -141,7 +145,17 @@ int u4unlock_region(int handle, std::int64_t offset, std::int64_t length) {
 }
 
 int u4lock_wait(int on) {
-  int previous = g_lock_wait;
-  if (on >= 0) g_lock_wait = on ? 1 : 0;
+  int previous = state().lock_wait;
+  if (on >= 0) state().lock_wait = on ? 1 : 0;
   return previous;
+}
+
+int u4files_open() { return static_cast<int>(open_names().size()); }
+
+int u4reset() {
+  int rc = 0;
+  for (const auto& [fd, name] : open_names())
+    if (fio::file_close(fd) != 0) rc = -1;
+  state() = State{};
+  return rc;
 }

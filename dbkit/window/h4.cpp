@@ -198,6 +198,13 @@ bool h4in_use(const H4Table& table, std::int16_t handle) {
   return valid(table, handle) && table.slots[handle].in_use;
 }
 
+int h4records_in_use(const H4Table& table) {
+  int n = 0;
+  for (const H4Table::Slot& s : table.slots)
+    if (s.in_use) ++n;
+  return n;
+}
+
 void* h4data(H4Table& table, std::int16_t handle) {
   return h4in_use(table, handle) ? table.slots[handle].data : nullptr;
 }

@@ -1,11 +1,17 @@
 // The window system's public operations: the window table and stacking
 // list, frames and titles, writes of text and numbers to the screen or to a
 // device handle, clearing and scrolling, the hardware cursor, the two
-// message lines, the key read and the orderly end of the program.
+// message lines, the key read, the orderly end of the program, and the
+// queries and the reset a program's tests use.
 //
-// Every operation except definition acts on the current window (w4current);
-// rows and columns are relative to its usable area unless said. Handles
-// passed in are not checked: pass only windows defined and not closed.
+// Contract. Every operation except definition acts on the current window
+// (w4current); rows and columns are relative to its usable area unless
+// said. Handles passed in are not checked: pass only windows defined and
+// not closed (w4is_window tells). The window system starts at the first
+// definition or clear (d4start starts it too) with the whole-screen window
+// 0, which is never closed. Writes outside a window are cut at its edge.
+// A failure is reported through w4report_error (error.h). A window keeps its
+// frame and title texts by pointer: the caller keeps them alive.
 #pragma once
 
 #include <cstdint>
@@ -34,6 +40,16 @@ std::int16_t w4current(std::int16_t window);
 int w4show(std::int16_t window);
 int w4hide(std::int16_t window);
 int w4close_window(std::int16_t window);
+// True for a handle of a defined, not closed window.
+bool w4is_window(std::int16_t window);
+// Windows defined and not closed, the whole-screen window included (for
+// tests that check nothing grows).
+int w4windows_in_use();
+// Drops every window, the field and menu-item tables, the message lines'
+// state, the leave-key defaults, the release routines and the last error
+// number, as at program start. For tests and embedding that run programs
+// afresh in-process; nothing in the library calls it.
+void w4reset_system();
 
 // --- Appearance ----------------------------------------------------------------
 // `frame` is kept by pointer (8 characters) or nullptr to remove the frame.
@@ -90,3 +106,6 @@ int g4read_key();
 // Selects the whole-screen window, puts the cursor at its row 23, column 0
 // and ends the process with `status`.
 [[noreturn]] void w4quit(int status);
+// The free memory in bytes, as the screens' memory line shows it (the
+// platform's figure, at most 2,147,483,647).
+std::int32_t w4free_memory();

@@ -1,5 +1,5 @@
-// The hardware cursor, the two message lines, the key read and the orderly
-// end of the program.
+// The hardware cursor, the two message lines, the key read, the orderly
+// end of the program and the free-memory figure.
 #include <algorithm>
 #include <cstring>
 
@@ -83,4 +83,10 @@ void w4quit(int status) {
   // exit_process never comes back; the compiler cannot see that through
   // the virtual call.
   for (;;) p.exit_process(status);
+}
+
+std::int32_t w4free_memory() {
+  const long long bytes = dbkit::platform::platform().free_memory();
+  if (bytes < 0) return 0;
+  return bytes > 2147483647LL ? 2147483647 : static_cast<std::int32_t>(bytes);
 }

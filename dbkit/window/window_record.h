@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "dbkit/window/h4.h"
+#include "dbkit/window/window.h"
 
 // One window. The stacking list (bottom-most to top-most) is the window
 // table's record chain itself: use h4next / h4prev on w4window_table().
@@ -49,8 +50,6 @@ struct W4Window {
 W4Window* w4record(std::int16_t window);
 // True while the window system has started (the whole-screen window exists).
 bool w4started();
-// True for a handle of a defined, not closed window.
-bool w4is_window(std::int16_t window);
 std::int16_t w4top_window();     // -1 if none
 std::int16_t w4bottom_window();  // -1 if none
 
@@ -92,8 +91,3 @@ bool w4monochrome();
 // menus that redraw themselves).
 void w4draw_frame_and_title(std::int16_t window);
 
-// Drops every window, the field and menu-item tables, the message lines'
-// state, the leave-key defaults, the release routines and the last error
-// number, as at program start. For tests that run programs afresh
-// in-process; nothing in the library calls it.
-void w4reset_system();

@@ -138,6 +138,8 @@ bool w4started() { return h4in_use(state().windows, 0); }
 
 bool w4is_window(std::int16_t window) { return h4in_use(state().windows, window); }
 
+int w4windows_in_use() { return h4records_in_use(state().windows); }
+
 std::int16_t w4top_window() { return state().top; }
 std::int16_t w4bottom_window() { return state().bottom; }
 

@@ -12,7 +12,6 @@ namespace {
 
 namespace fio = dbkit::platform;
 
-long g_block_reads = 0;
 // How often a header read that fails outright is tried again before it
 // counts as a short read.
 constexpr int kHeaderReadTries = 3;
@@ -34,7 +33,7 @@ long long io_write(int file, const void* in, long long n, long long offset) {
 
 int io_truncate(int file, long long length) { return fio::file_truncate(file, length); }
 
-void count_block_read() { ++g_block_reads; }
+void count_block_read() { ++index_state().block_reads; }
 
 int read_header(IndexRecord& x) {
   std::uint8_t bytes[kHeaderCopySize];
@@ -90,4 +89,4 @@ int write_block(IndexRecord& x, BlockBuffer& b) {
 
 }  // namespace dbkit::ndx
 
-long i4block_reads() { return dbkit::ndx::g_block_reads; }
+long i4block_reads() { return dbkit::ndx::index_state().block_reads; }

@@ -23,9 +23,6 @@ using namespace dbkit::ndx;
 
 namespace {
 
-// Enough for a few million keys.
-long g_sort_memory = 64L * 1024 * 1024;
-
 constexpr int kLevelBufferSize = 524;
 constexpr std::size_t kReadBuffers[] = {63488, 8192, 0};
 constexpr std::size_t kWriteChunk = 64 * 1024;
@@ -226,7 +223,7 @@ int rebuild_one(std::int16_t i, D4Table* t, std::int32_t count, unsigned char* w
   // otherwise the smaller one, and none only when even that plan fails.
   for (std::size_t k = 0; k < std::size(kReadBuffers) && !planned; ++k) {
     const std::size_t rb = kReadBuffers[k];
-    const std::size_t budget = std::size_t(g_sort_memory);
+    const std::size_t budget = std::size_t(index_state().sort_memory);
     const std::size_t memory = budget > rb ? budget - rb : 0;
     if (!sort.plan(es, count, memory)) continue;
     if (k == 0 && sort.runs_planned() > 1) continue;
@@ -315,8 +312,8 @@ int rebuild_one(std::int16_t i, D4Table* t, std::int32_t count, unsigned char* w
 }  // namespace
 
 long i4sort_memory(long bytes) {
-  const long previous = g_sort_memory;
-  if (bytes > 0) g_sort_memory = bytes;
+  const long previous = index_state().sort_memory;
+  if (bytes > 0) index_state().sort_memory = bytes;
   return previous;
 }
 
