@@ -26,3 +26,6 @@ int b4browse_edit(B4Layout browse_line, B4Layout edit_form);
 
 // Sets the display hook (nullptr: none). It stays set after the screen ends.
 void b4set_hook(B4Hook hook);
+// The screen's state and the hook as at program start (for tests and
+// embedding; not while the screen runs).
+void b4reset();

@@ -207,6 +207,11 @@ void switch_mode() {
 
 void b4set_hook(B4Hook hook) { display_hook() = hook; }
 
+void b4reset() {
+  screen() = Screen{};
+  display_hook() = nullptr;
+}
+
 int b4browse_edit(B4Layout browse_line, B4Layout edit_form) {
   Screen& s = screen();
   const B4Hook hook = display_hook();

@@ -94,6 +94,9 @@ int g4show_field(std::int16_t row, std::int16_t col, std::int32_t field_ref);
 int g4set_beep(int flag);
 // The system-wide insert mode (negative: only asks); returns it.
 int g4insert_mode(int flag);
+// The insert mode and the beep flag as at program start (for tests and
+// embedding; the fields themselves go with w4reset_system).
+void g4reset();
 
 // --- The choice list -------------------------------------------------------------
 // Key routines: the key routine value is the menu window.

@@ -15,8 +15,12 @@ namespace dbkit::get {
 
 namespace {
 
-int g_insert = 0;
-int g_beep = 0;
+// The system-wide flags of the fields, one state.
+struct Flags {
+  int insert = 0;
+  int beep = 0;
+};
+Flags g_flags;
 
 int upper(int c) { return (c >= 'a' && c <= 'z') ? c - 'a' + 'A' : c; }
 
@@ -92,8 +96,8 @@ struct Editor {
 
 }  // namespace
 
-bool insert_mode() { return g_insert != 0; }
-bool beep_on() { return g_beep != 0; }
+bool insert_mode() { return g_flags.insert != 0; }
+bool beep_on() { return g_flags.beep != 0; }
 
 void ring_bell() {
   static const std::uint8_t bell[1] = {7};
@@ -104,14 +108,16 @@ void ring_bell() {
 
 using namespace dbkit::get;
 
+void g4reset() { dbkit::get::g_flags = dbkit::get::Flags{}; }
+
 int g4set_beep(int flag) {
-  if (flag >= 0) g_beep = flag;
-  return g_beep;
+  if (flag >= 0) g_flags.beep = flag;
+  return g_flags.beep;
 }
 
 int g4insert_mode(int flag) {
-  if (flag >= 0) g_insert = flag;
-  return g_insert;
+  if (flag >= 0) g_flags.insert = flag;
+  return g_flags.insert;
 }
 
 int g4read_form() {
@@ -203,8 +209,8 @@ int g4read_form() {
         break;
       case kIns:
       case kCtrlV:
-        g_insert = !g_insert;
-        w4cursor_shape(g_insert ? 4 : 6, 7);
+        g_flags.insert = !g_flags.insert;
+        w4cursor_shape(g_flags.insert ? 4 : 6, 7);
         break;
       case kCtrlY: {
         int n = editable_run(ed.pic, ed.p, iw);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "dbkit/menu/menu.h"
 #include "dbkit/window/h4.h"
@@ -39,6 +40,8 @@ struct Shared {
   // submenu); -1 outside a routine.
   std::int16_t acting_item = -1;
   int run_depth = 0;
+  // Per window handle: how often its chain of items was released.
+  std::vector<unsigned> close_counts;
 };
 
 Shared& shared();

@@ -13,12 +13,14 @@
 
 namespace dbkit::menu_detail {
 
+Shared& shared() {
+  static Shared s;
+  return s;
+}
+
 namespace {
 
-std::vector<unsigned>& close_counts() {
-  static std::vector<unsigned> counts;
-  return counts;
-}
+std::vector<unsigned>& close_counts() { return shared().close_counts; }
 
 // Called by w4close_window with the first item of the window being closed.
 void release_items(std::int16_t window, std::int16_t first) {
@@ -33,11 +35,6 @@ void release_items(std::int16_t window, std::int16_t first) {
 }
 
 }  // namespace
-
-Shared& shared() {
-  static Shared s;
-  return s;
-}
 
 Item* item(std::int16_t handle) {
   if (handle < 0) return nullptr;
@@ -237,6 +234,8 @@ void n4set_leave_keys(int key1, int key2, int range_low, int range_high) {
 void n4set_key_reader(N4KeyReader reader) { shared().key_reader = reader; }
 
 int n4run_depth() { return shared().run_depth; }
+
+void n4reset() { dbkit::menu_detail::shared() = dbkit::menu_detail::Shared{}; }
 
 int n4items_in_use() {
   return h4records_in_use(w4item_table());

@@ -18,6 +18,7 @@
 #include "dbkit/menu/menu.h"
 #include "dbkit/platform/keys.h"
 #include "dbkit/platform/virtual.h"
+#include "dbkit/system/system.h"
 #include "tests/support/screen_cells.h"
 #include "dbkit/window/h4.h"
 #include "dbkit/window/window.h"
@@ -56,7 +57,7 @@ class ShellTest : public ::testing::Test {
     std::filesystem::create_directories(dir_);
     old_dir_ = std::filesystem::current_path();
     std::filesystem::current_path(dir_);
-    w4reset_system();
+    dbkit_reset();
     previous_ = dbkit::platform::set_platform(&vp);
     active_ = this;
     n4set_key_reader(&ShellTest::scripted_key);
@@ -67,7 +68,7 @@ class ShellTest : public ::testing::Test {
     n4set_key_reader(nullptr);
     active_ = nullptr;
     dbkit::platform::set_platform(previous_);
-    w4reset_system();
+    dbkit_reset();
     std::filesystem::current_path(old_dir_);
     std::filesystem::remove_all(dir_);
   }
@@ -89,6 +90,15 @@ class ShellTest : public ::testing::Test {
     }
     EXPECT_TRUE(script.empty()) << script.size() << " keys were not read";
     return o;
+  }
+
+  // The library's reset between two runs of the program in one test; the
+  // script's key reader goes back in (the reset drops it with the menus'
+  // state).
+  int reset_library() {
+    const int rc = dbkit_reset();
+    n4set_key_reader(&ShellTest::scripted_key);
+    return rc;
   }
 
   static Figures figures() {
