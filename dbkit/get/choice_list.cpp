@@ -69,7 +69,7 @@ int g4menu(G4Field* field, char* edit_text, std::int16_t menu_window) {
   w4field_message(nullptr);
   std::int16_t caller = w4current(menu_window);
   if (!field || field->input_width < 0 || field->input_width > 257) {
-    w4report_error(950, "g4menu", nullptr);
+    w4report(950, "g4menu");
     w4current(caller);
     return 0;
   }

@@ -288,7 +288,7 @@ int g4read_form() {
       }
       if (!stay && f->type == 'D' && stored_date_illegal(*f)) {
         std::string line(ed.text, static_cast<std::size_t>(ed.len));
-        w4message(" Illegal Date: ", line.c_str(), nullptr);
+        w4message_box(" Illegal Date: ", line.c_str());
         w4current(win);
         stay = true;
       }

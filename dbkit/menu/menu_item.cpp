@@ -56,7 +56,7 @@ bool opens_submenu(const Item& it) {
 
 bool check_window(std::int16_t window, const char* routine) {
   if (w4is_window(window)) return true;
-  w4report_error(700, routine, static_cast<const char*>(nullptr));
+  w4report(700, routine);
   return false;
 }
 

@@ -79,7 +79,7 @@ std::int16_t open_table(const char* name, bool shared) {
     auto not_a_database = [&]() {
       u4file_close(fd);
       free_slot(h);
-      w4report_error(200, completed, static_cast<const char*>(nullptr));
+      w4report(200, completed);
       return static_cast<std::int16_t>(-1);
     };
     long long got = fio::file_read_at(fd, std::span<unsigned char>(t->header, 10), 0);
@@ -119,7 +119,7 @@ std::int16_t open_table(const char* name, bool shared) {
     if (record_length > kMaxRecordLength) {
       u4file_close(fd);
       free_slot(h);
-      w4report_error(260, static_cast<const char*>(nullptr));
+      w4report(260);
       return -1;
     }
 
@@ -132,7 +132,7 @@ std::int16_t open_table(const char* name, bool shared) {
       free_buffers(t);
       u4file_close(fd);
       free_slot(h);
-      w4report_error(900, static_cast<const char*>(nullptr));
+      w4report(900);
       return -1;
     }
     if (!fields.empty())

@@ -28,7 +28,7 @@ int d4start() {
   if (i4seam_start() < 0) return -1;
   s.expression_area = new (std::nothrow) char[kD4ExpressionAreaSize];
   if (s.expression_area == nullptr) {
-    w4report_error(900, static_cast<const char*>(nullptr));
+    w4report(900);
     return -1;
   }
   std::memset(s.expression_area, 0, kD4ExpressionAreaSize);
@@ -92,13 +92,13 @@ std::int16_t d4find_open(const char* name) {
 void d4report(int number, const D4Table* t, const char* label, std::int32_t n) {
   const char* name = t ? t->name : "";
   if (label == nullptr) {
-    w4report_error(number, name, static_cast<const char*>(nullptr));
+    w4report(number, name);
     return;
   }
   char digits[11];
   c4long_to_text(n, digits, 10);
   digits[10] = '\0';
-  w4report_error(number, name, label, digits, static_cast<const char*>(nullptr));
+  w4report(number, name, label, digits);
 }
 
 unsigned char* d4work_borrow(std::size_t* size) {

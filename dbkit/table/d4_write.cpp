@@ -98,7 +98,7 @@ int d4changed(D4Table* t) {
   if (t == nullptr) return -1;
   if (!t->changed) return 0;
   if (t->record_number <= 0) {
-    w4report_error(950, "d4changed()", static_cast<const char*>(nullptr));
+    w4report(950, "d4changed()");
     return -1;
   }
   t->changed = 0;

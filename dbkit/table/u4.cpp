@@ -29,7 +29,7 @@ State& state() {
 std::map<int, std::string>& open_names() { return state().names; }
 
 void report(int number, const char* line) {
-  w4report_error(number, line, static_cast<const char*>(nullptr));
+  w4report(number, line);
 }
 
 }  // namespace
@@ -128,7 +128,7 @@ int u4lock_region(int handle, std::int64_t offset, std::int64_t length,
         char number[11];
         c4long_to_text(r.error, number, 10);
         number[10] = '\0';
-        w4report_error(400, "errno", number, static_cast<const char*>(nullptr));
+        w4report(400, "errno", number);
         return -1;
       }
     }
@@ -140,7 +140,7 @@ int u4unlock_region(int handle, std::int64_t offset, std::int64_t length) {
   if (r.outcome == fio::LockOutcome::granted ||
       r.outcome == fio::LockOutcome::unsupported)
     return 0;
-  w4report_error(450, static_cast<const char*>(nullptr));
+  w4report(450);
   return -1;
 }
 

@@ -28,7 +28,7 @@ void date_text_of(const EvalContext& cx, const Value& v, char out[8]) {
 // Error 515 with the argument's characters; the evaluation fails.
 Outcome illegal_date(const EvalContext& cx, const Value& v) {
   std::string text(cx.area + v.pos, static_cast<std::size_t>(v.len));
-  w4report_error(515, text.c_str(), nullptr);
+  w4report(515, text.c_str());
   return Outcome::failed;
 }
 

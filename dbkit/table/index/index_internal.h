@@ -12,9 +12,6 @@
 
 namespace dbkit::ndx {
 
-// Ends the extra lines of an error report.
-inline constexpr const char* kEnd = nullptr;
-
 // One open index (a record of the index record table). Plain bytes.
 struct IndexRecord {
   char name[64];              // completed, upper-cased file name

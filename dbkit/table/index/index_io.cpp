@@ -41,7 +41,7 @@ int read_header(IndexRecord& x) {
   for (int t = 0; t < kHeaderReadTries && got < 0; ++t)
     got = io_read(x.file, bytes, kHeaderCopySize, 0);
   if (got != kHeaderCopySize) {
-    w4report_error(140, x.name, kEnd);
+    w4report(140, x.name);
     return -1;
   }
   std::memcpy(x.header, bytes, kHeaderCopySize);
@@ -56,7 +56,7 @@ int write_header(IndexRecord& x, bool whole_block) {
   std::memcpy(block, x.header, kHeaderCopySize);
   const long long n = whole_block ? kBlockSize : kHeaderCopySize;
   if (io_write(x.file, block, n, 0) != n) {
-    w4report_error(160, x.name, kEnd);
+    w4report(160, x.name);
     return -1;
   }
   return 0;
@@ -67,7 +67,7 @@ int read_block(IndexRecord& x, BlockBuffer& b, std::uint32_t n) {
   const long long got =
       io_read(x.file, b.data, kBlockSize, static_cast<long long>(n) * kBlockSize);
   if (got != kBlockSize) {
-    w4report_error(140, x.name, kEnd);
+    w4report(140, x.name);
     return -1;
   }
   b.block_no = n;
@@ -80,7 +80,7 @@ int write_block(IndexRecord& x, BlockBuffer& b) {
   if (!b.changed) return 0;
   if (io_write(x.file, b.data, kBlockSize,
                static_cast<long long>(b.block_no) * kBlockSize) != kBlockSize) {
-    w4report_error(160, x.name, kEnd);
+    w4report(160, x.name);
     return -1;
   }
   b.changed = 0;
