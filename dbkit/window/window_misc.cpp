@@ -72,6 +72,12 @@ int w4field_message(const char* text) { return show_message(state().field_line, 
 
 int g4read_key() { return dbkit::platform::platform().read_key(); }
 
+std::int32_t w4free_memory() {
+  const long long bytes = dbkit::platform::platform().free_memory();
+  if (bytes < 0) return 0;
+  return static_cast<std::int32_t>(std::min<long long>(bytes, INT32_MAX));
+}
+
 void w4quit(int status) {
   auto& p = dbkit::platform::platform();
   if (w4started()) {
@@ -83,10 +89,4 @@ void w4quit(int status) {
   // exit_process never comes back; the compiler cannot see that through
   // the virtual call.
   for (;;) p.exit_process(status);
-}
-
-std::int32_t w4free_memory() {
-  const long long bytes = dbkit::platform::platform().free_memory();
-  if (bytes < 0) return 0;
-  return bytes > 2147483647LL ? 2147483647 : static_cast<std::int32_t>(bytes);
 }
