@@ -26,10 +26,13 @@ bool BatchPlatform::write_device(int handle, std::span<const std::uint8_t> bytes
       std::fflush(stdout);
       return append_printer(bytes);
     default:
-      return false;
+      return refuse_device();
   }
   if (bytes.empty()) return true;
-  return std::fwrite(bytes.data(), 1, bytes.size(), stream) == bytes.size();
+  // A stream that takes less is not a file this platform names: it fails
+  // without a reason, as a refused handle does.
+  if (std::fwrite(bytes.data(), 1, bytes.size(), stream) == bytes.size()) return true;
+  return refuse_device();
 }
 
 void BatchPlatform::lock_wait_started(std::string_view file_name) {

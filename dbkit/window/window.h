@@ -65,10 +65,17 @@ int w4save_under();
 std::int16_t w4set_rows(std::int16_t rows);
 std::int16_t w4set_cols(std::int16_t cols);
 // -1: the screen; 0 or more: a device handle. Returns the previous handle;
-// arguments below -1 only ask.
+// arguments below -1 only ask. Directing the output (again) also clears a
+// failed device write, so the next write tries the device afresh.
 std::int16_t w4output_to(std::int16_t handle);
 
 // --- Writes ------------------------------------------------------------------
+// Each returns 0, or -1 when there is no current window. On a device window
+// a write the device fails (the printer file cannot be opened or written)
+// is reported once as error 160 with the file's name and the system's
+// reason; that write returns -1 and so does every later write and move of
+// the window, which are dropped, until the next w4output_to. A handle the
+// platform refuses outright is not reported and its writes return 0.
 int w4put_text(std::int16_t row, std::int16_t col, const char* text);
 int w4put_field(std::int16_t row, std::int16_t col, const char* text, int len);
 int w4put_coloured(std::int16_t row, std::int16_t col, const char* text,

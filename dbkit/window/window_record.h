@@ -44,6 +44,9 @@ struct W4Window {
   std::int16_t leave_on_arrows;
   std::int16_t leave_key1, leave_key2;
   std::int16_t leave_low, leave_high;
+  // Set when a write to the output device failed and was reported: later
+  // writes are dropped until the next w4output_to.
+  std::int16_t output_failed;
 };
 
 // The record of a defined window, or nullptr for a handle not in use.
