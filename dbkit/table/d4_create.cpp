@@ -107,7 +107,7 @@ int d4create_table(const char* name, const D4FieldSpec* fields, int count) {
   char file[kU4NameBuffer];
   u4default_ext(file, name ? name : "", ".DBF");
   if (const char* why = d4fields_problem(fields, count, nullptr)) {
-    w4report_error(100, file, why, static_cast<const char*>(nullptr));
+    w4report(100, file, why);
     return -1;
   }
   int record_length = 1;
@@ -148,7 +148,7 @@ int d4create_table(const char* name, const D4FieldSpec* fields, int count) {
   u4file_close(fd);
   if (wrote != static_cast<long long>(bytes.size())) {
     dbkit::platform::file_remove(file);
-    w4report_error(160, file, static_cast<const char*>(nullptr));
+    w4report(160, file);
     return -1;
   }
   return 0;
