@@ -175,22 +175,22 @@ int g4read_form() {
     std::int16_t target = -1;
     switch (key) {
       case kHome:
-      case kCtrlA:
+      case ctrl('A'):
         ed.p = 0;
         break;
       case kEnd:
-      case kCtrlF: {
+      case ctrl('F'): {
         int q = iw - 1;
         while (q >= 0 && (ed.text[q] == ' ' || ed.text[q] == 0)) --q;
         ed.p = next_editable(ed.pic, q, iw);
         break;
       }
       case kRight:
-      case kCtrlD:
+      case ctrl('D'):
         ed.p = next_editable(ed.pic, ed.p, iw);
         break;
       case kLeft:
-      case kCtrlS: {
+      case ctrl('S'): {
         int q = previous_editable(ed.pic, ed.p);
         if (q >= 0) ed.p = q;
         break;
@@ -204,22 +204,22 @@ int g4read_form() {
         break;
       }
       case kDel:
-      case kCtrlG:
+      case ctrl('G'):
         ed.del(iw);
         break;
       case kIns:
-      case kCtrlV:
+      case ctrl('V'):
         g_flags.insert = !g_flags.insert;
         w4cursor_shape(g_flags.insert ? 4 : 6, 7);
         break;
-      case kCtrlY: {
+      case ctrl('Y'): {
         int n = editable_run(ed.pic, ed.p, iw);
         if (n > 0) std::memset(ed.text + ed.p, ' ', static_cast<std::size_t>(n));
         break;
       }
       case kEnter:
       case kTab:
-      case kCtrlB:
+      case ctrl('B'):
       case kDown:
         // All four end a form on its last field as Enter does.
         key = kEnter;
@@ -228,7 +228,7 @@ int g4read_form() {
         target = g4next_field(cur);
         break;
       case kShiftTab:
-      case kCtrlZ:
+      case ctrl('Z'):
       case kUp:
         moving = true;
         target = g4prev_field(cur);
@@ -243,7 +243,7 @@ int g4read_form() {
         target = w->first_field;
         break;
       default:
-        if (key == kEsc || key == kCtrlQ || key == kCtrlW || key > 255 || key < 0) {
+        if (key == kEsc || key == ctrl('Q') || key == ctrl('W') || key > 255 || key < 0) {
           moving = true;
           target = -1;
         } else if (key >= 32) {
@@ -278,7 +278,7 @@ int g4read_form() {
     w4set_colour(window_colour);
     store_text(*f, ed.text, ed.pic);
     bool stay = false;
-    if (key != kEsc && key != kCtrlQ) {
+    if (key != kEsc && key != ctrl('Q')) {
       if (f->check) {
         stay = f->check(f) != 0;
         w4current(win);

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "dbkit/platform/keys.h"
 #include "dbkit/window/h4.h"
 #include "dbkit/window/window.h"
 
@@ -73,10 +74,10 @@ using W4ChainRelease = void (*)(std::int16_t window, std::int16_t first);
 void w4set_field_release(W4ChainRelease release);
 void w4set_item_release(W4ChainRelease release);
 
-// The leave keys copied into each window defined afterwards (27, 3, 0, 0 at
-// program start; the menus' n4set_leave_keys changes them).
+// The leave keys copied into each window defined afterwards (Esc, Ctrl-C,
+// 0, 0 at program start; the menus' n4set_leave_keys changes them).
 struct W4LeaveKeys {
-  std::int16_t key1 = 27, key2 = 3, low = 0, high = 0;
+  std::int16_t key1 = dbkit::keys::kEsc, key2 = dbkit::keys::kCtrlC, low = 0, high = 0;
 };
 W4LeaveKeys& w4leave_defaults();
 
