@@ -14,11 +14,7 @@
 
 namespace {
 
-std::string upper(std::string s) {
-  for (char& c : s)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return s;
-}
+std::string upper(const std::string& s) { return c4upper_copy(s); }
 
 std::string trim(const std::string& s) {
   std::size_t b = s.find_first_not_of(" \t");

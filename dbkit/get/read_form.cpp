@@ -8,6 +8,7 @@
 #include "dbkit/get/field_internal.h"
 #include "dbkit/platform/platform.h"
 #include "dbkit/window/error.h"
+#include "dbkit/window/numtext.h"
 #include "dbkit/window/window.h"
 #include "dbkit/window/window_record.h"
 
@@ -22,7 +23,7 @@ struct Flags {
 };
 Flags g_flags;
 
-int upper(int c) { return (c >= 'a' && c <= 'z') ? c - 'a' + 'A' : c; }
+int upper(int c) { return c4upper(c); }
 
 // The editing state of the current field.
 struct Editor {

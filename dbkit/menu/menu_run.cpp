@@ -8,6 +8,7 @@
 #include "dbkit/menu/menu.h"
 #include "dbkit/menu/menu_internal.h"
 #include "dbkit/platform/keys.h"
+#include "dbkit/window/numtext.h"
 #include "dbkit/window/window.h"
 #include "dbkit/window/window_record.h"
 
@@ -267,7 +268,7 @@ int hot_key(Run& r, int k) {
   bool ignore_case = w->ignore_case != 0;
   int upper = k, lower = k;
   if (ignore_case && k <= 126) {
-    upper = std::toupper(k);
+    upper = c4upper(k);
     lower = std::tolower(k);
   }
   Shared& sh = shared();

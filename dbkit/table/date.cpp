@@ -232,7 +232,7 @@ char* c4date_from_picture(const char* text, const char* picture) {
       for (std::size_t k = 0; k < n; ++k) {
         char c = word[k];
         if (k == 0) {
-          if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+          c = c4upper(c);
         } else if (c >= 'A' && c <= 'Z') {
           c = static_cast<char>(c - 'A' + 'a');
         }

@@ -14,9 +14,7 @@ namespace {
 constexpr int kTextMax = 256;
 char g_text[kTextMax + 1];
 
-char upper(char c) {
-  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
+char upper(char c) { return c4upper(c); }
 
 // The field and its table for a reference; nullptr for an invalid one.
 F4Field* field_of(std::int32_t ref, D4Table** table = nullptr) {

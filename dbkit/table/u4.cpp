@@ -42,16 +42,13 @@ char* u4default_ext(char* dest, const char* name, const char* ext) {
   while (!s.empty() && s.back() == ' ') s.pop_back();
   std::string::size_type sep = s.find_last_of("/\\");
   std::size_t last = sep == std::string::npos ? 0 : sep + 1;
-  for (std::size_t i = last; i < s.size(); ++i)
-    if (s[i] >= 'a' && s[i] <= 'z') s[i] = static_cast<char>(s[i] - 'a' + 'A');
+  for (std::size_t i = last; i < s.size(); ++i) s[i] = c4upper(s[i]);
   if (s.find('.', last) == std::string::npos && ext != nullptr) {
     if (ext[0] != '.') s.push_back('.');
     std::size_t e = 0;
     while (e < 8 && ext[e] != '\0') ++e;  // extensions are short
     for (std::size_t i = 0; i < e; ++i) {
-      char c = ext[i];
-      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-      s.push_back(c);
+      s.push_back(c4upper(ext[i]));
     }
   }
   if (s.size() > static_cast<std::size_t>(kU4NameBuffer - 1))

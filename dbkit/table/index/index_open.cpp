@@ -13,6 +13,7 @@
 #include "dbkit/table/index/index_internal.h"
 #include "dbkit/table/u4.h"
 #include "dbkit/window/error.h"
+#include "dbkit/window/numtext.h"
 
 using namespace dbkit::ndx;
 
@@ -27,7 +28,7 @@ void store_name(char* dest, const char* completed) {
   const std::size_t n = std::min(std::strlen(completed), std::size_t(kU4NameMax));
   std::memcpy(dest, completed, n);
   dest[n] = '\0';
-  for (char* p = dest; *p; ++p) *p = char(std::toupper(static_cast<unsigned char>(*p)));
+  c4upper_text(dest);
 }
 
 bool same_name(const char* stored, const char* completed) {
