@@ -20,6 +20,7 @@
 #include "dbkit/platform/virtual.h"
 #include "dbkit/system/system.h"
 #include "tests/support/books_files.h"
+#include "tests/support/scratch_dir.h"
 #include "tests/support/screen_cells.h"
 #include "dbkit/window/h4.h"
 #include "dbkit/window/window.h"
@@ -52,12 +53,8 @@ struct Shot : ScreenCells {
 class ShellTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("invledger_test_" + std::to_string(::getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(dir_);
-    old_dir_ = std::filesystem::current_path();
-    std::filesystem::current_path(dir_);
+    ASSERT_TRUE(scratch_.make("invledger_test"));
+    dir_ = scratch_.path();
     // New, empty books: the program refuses to start without them.
     testbooks::make_books("invledger");
     dbkit_reset();
@@ -72,8 +69,7 @@ class ShellTest : public ::testing::Test {
     active_ = nullptr;
     dbkit::platform::set_platform(previous_);
     dbkit_reset();
-    std::filesystem::current_path(old_dir_);
-    std::filesystem::remove_all(dir_);
+    scratch_.remove();
   }
 
   // Runs the program with the keys; returns its status and whether it ended
@@ -139,5 +135,6 @@ class ShellTest : public ::testing::Test {
 
   static inline ShellTest* active_ = nullptr;
   dbkit::platform::Platform* previous_ = nullptr;
-  std::filesystem::path dir_, old_dir_;
+  testfiles::ScratchDir scratch_;
+  std::filesystem::path dir_;
 };

@@ -19,7 +19,7 @@
 #include "dbkit/system/system.h"
 #include "fxcashbook/fxcashbook.h"
 #include "invledger/ledger.h"
-#include "tests/platform/temp_dir.h"
+#include "tests/support/scratch_dir.h"
 #include "tests/support/books_files.h"
 
 namespace {
@@ -94,7 +94,7 @@ int recording_reader() {
 }  // namespace
 
 TEST(TwoPrograms, LedgerCashbookLedgerInOneProcessWithEverythingLevel) {
-  InTempDir here;
+  testfiles::ScratchDir here("two-programs");
   for (const char* program : {"invledger", "fxcashbook"}) {
     std::filesystem::create_directory(program);
     std::filesystem::current_path(program);

@@ -11,7 +11,8 @@
 #include "dbkit/window/window.h"
 #include "dbkit/window/window_record.h"
 #include "screen_fixture.h"
-#include "tests/platform/temp_dir.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/scratch_dir.h"
 #include "tests/support/report_line.h"
 
 namespace {
@@ -125,14 +126,14 @@ TEST_F(DeviceWindow, FailedPrinterWriteIsReportedOncePerDirection) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    InTempDir here;
+    testfiles::ScratchDir here("dbkit-device");
     screen.set_errors_as_lines(true);
     screen.printer_file(true);
     const std::size_t before = screen.error_lines().size();
     const std::int16_t w = w4new(0, 0, 24, 79);
     w4output_to(4);
     ASSERT_EQ(w4put_text(0, 0, "first"), 0);
-    ASSERT_EQ(InTempDir::read_file("PRINTER.PRN"), "first");
+    ASSERT_EQ(testfiles::read_file("PRINTER.PRN"), "first");
     c.spoil();
     EXPECT_EQ(w4put_text(1, 0, "lost"), -1);
     const std::string line = testreport::report_line(160, {"PRINTER.PRN", c.reason});
