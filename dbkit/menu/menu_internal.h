@@ -10,7 +10,7 @@
 #include "dbkit/window/h4.h"
 #include "dbkit/window/window_record.h"
 
-namespace dbkit::menu_detail {
+namespace dbkit::menu {
 
 // One menu item. Its chain links (next, previous) are the record table's own.
 struct Item {
@@ -59,4 +59,4 @@ bool check_window(std::int16_t window, const char* routine);
 // are released, so that a running menu sees that an action closed it.
 unsigned closes_of(std::int16_t window);
 
-}  // namespace dbkit::menu_detail
+}  // namespace dbkit::menu

@@ -11,7 +11,7 @@
 #include "dbkit/window/window.h"
 #include "dbkit/window/window_record.h"
 
-namespace dbkit::menu_detail {
+namespace dbkit::menu {
 
 Shared& shared() {
   static Shared s;
@@ -66,9 +66,9 @@ unsigned closes_of(std::int16_t window) {
   return counts[static_cast<std::size_t>(window)];
 }
 
-}  // namespace dbkit::menu_detail
+}  // namespace dbkit::menu
 
-using namespace dbkit::menu_detail;
+using namespace dbkit::menu;
 
 std::int16_t n4item_add(const char* text) { return n4item_add_at(-1, -1, text); }
 
@@ -235,7 +235,7 @@ void n4set_key_reader(N4KeyReader reader) { shared().key_reader = reader; }
 
 int n4run_depth() { return shared().run_depth; }
 
-void n4reset() { dbkit::menu_detail::shared() = dbkit::menu_detail::Shared{}; }
+void n4reset() { dbkit::menu::shared() = dbkit::menu::Shared{}; }
 
 int n4items_in_use() {
   return h4records_in_use(w4item_table());

@@ -7,7 +7,7 @@
 #include "dbkit/window/window.h"
 #include "dbkit/window/window_record.h"
 
-using namespace dbkit::menu_detail;
+using namespace dbkit::menu;
 
 namespace {
 

@@ -8,13 +8,13 @@
 #include <span>
 #include <type_traits>
 
-namespace dbkit::window_detail {
+namespace dbkit::window {
 // The texts of a type-safe call, checked where the call is compiled.
 template <class... Texts>
 constexpr bool only_texts =
     ((std::is_convertible_v<const Texts&, const char*> &&
       !std::is_same_v<std::decay_t<Texts>, std::nullptr_t>) && ...);
-}  // namespace dbkit::window_detail
+}  // namespace dbkit::window
 
 // Shows a framed, centred box with the title on its top line and the texts
 // (nullptr ends the list) inside; waits for a key, restores the screen and
@@ -27,7 +27,7 @@ int w4message_list(const char* title, std::span<const char* const> lines);
 // that follow the title, texts only, and nothing ends them by hand (a
 // nullptr argument does not compile).
 template <class... Texts>
-  requires dbkit::window_detail::only_texts<Texts...>
+  requires dbkit::window::only_texts<Texts...>
 int w4message_box(const char* title, const Texts&... lines) {
   const char* list[] = {static_cast<const char*>(lines)..., nullptr};
   return w4message_list(title, std::span<const char* const>(list, sizeof...(Texts)));
@@ -48,7 +48,7 @@ int w4report_list(int number, std::span<const char* const> texts);
 // ends them by hand (a nullptr argument does not compile), so no list can
 // lose its terminator.
 template <class... Texts>
-  requires dbkit::window_detail::only_texts<Texts...>
+  requires dbkit::window::only_texts<Texts...>
 int w4report(int number, const Texts&... texts) {
   const char* list[] = {static_cast<const char*>(texts)..., nullptr};
   return w4report_list(number, std::span<const char* const>(list, sizeof...(Texts)));

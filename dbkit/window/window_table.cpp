@@ -9,7 +9,7 @@
 #include "dbkit/window/window_record.h"
 #include "dbkit/window/window_state.h"
 
-namespace dbkit::window_detail {
+namespace dbkit::window {
 
 State& state() {
   static State s;
@@ -126,9 +126,9 @@ void make_under(std::int16_t h) {
   w->under = b.data();
 }
 
-}  // namespace dbkit::window_detail
+}  // namespace dbkit::window
 
-using namespace dbkit::window_detail;
+using namespace dbkit::window;
 
 W4Window* w4record(std::int16_t window) {
   return h4record<W4Window>(state().windows, window);

@@ -12,7 +12,7 @@
 #include "dbkit/window/window_record.h"
 #include "dbkit/window/window_state.h"
 
-using namespace dbkit::window_detail;
+using namespace dbkit::window;
 
 namespace {
 
