@@ -2,7 +2,8 @@
 // programs and the tool include only the library's public headers; inside
 // the library a module reaches another one only through its public headers
 // or the seams declared for it; indexes build on expressions and tables,
-// never the other way round.
+// never the other way round; and the library reports errors only through
+// the type-safe forms.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -99,4 +100,30 @@ TEST(IncludeRule, IndexesBuildOnExpressionsAndTablesNotTheOtherWayRound) {
       EXPECT_EQ(i.header, "dbkit/table/expr/expr.h") << i.file;
     }
   }
+}
+
+// Inside the library every error report and message box goes through the
+// type-safe forms (w4report, w4message_box, or the counted *_list calls):
+// the variadic calls, whose lists end with a terminator written by hand,
+// are only defined there, for outside callers.
+TEST(IncludeRule, LibraryReportsGoThroughTheTypeSafeForms) {
+  static const std::regex kVariadic(R"re(\bw4(report_error|message)\s*\()re");
+  const fs::path root = DBKIT_SOURCE_DIR;
+  int read = 0;
+  for (const auto& e : fs::recursive_directory_iterator(root / "dbkit")) {
+    const std::string ext = e.path().extension().string();
+    if (!e.is_regular_file() || (ext != ".h" && ext != ".cpp")) continue;
+    const std::string file = fs::relative(e.path(), root).string();
+    if (file == "dbkit/window/error.h" || file == "dbkit/window/error.cpp" ||
+        file == "dbkit/window/message_box.cpp")
+      continue;
+    ++read;
+    std::ifstream in(e.path());
+    std::string line;
+    for (int n = 1; std::getline(in, line); ++n) {
+      const std::string code = line.substr(0, line.find("//"));
+      EXPECT_FALSE(std::regex_search(code, kVariadic)) << file << ":" << n << ": " << line;
+    }
+  }
+  EXPECT_GT(read, 0);
 }
