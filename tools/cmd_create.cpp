@@ -110,13 +110,8 @@ int dbktool_create(const std::vector<std::string>& args) {
     return dbktool_fail("the fields add up to " + std::to_string(record_length) +
                         " characters a record; at most 4000 fit");
 
-  char name[kU4NameBuffer];
-  u4default_ext(name, args[0].c_str(), ".DBF");
-  // The storage keeps at most that many characters of a name and never
-  // opens a cut one: a longer table could be made but never opened.
-  if (std::strlen(name) > static_cast<std::size_t>(kU4NameMax))
-    return dbktool_fail("the name " + args[0] + " is too long: a table name has at most " +
-                        std::to_string(kU4NameMax) + " characters with its extension");
+  const std::string whole = u4complete_name(args[0].c_str(), ".DBF");
+  const char* name = whole.c_str();
 
   int header_length = 32 + 32 * static_cast<int>(fields.size()) + 1;
   std::string bytes(static_cast<std::size_t>(header_length), '\0');
@@ -129,6 +124,9 @@ int dbktool_create(const std::vector<std::string>& args) {
   bytes[9] = static_cast<char>(header_length >> 8);
   bytes[10] = static_cast<char>(record_length & 0xFF);
   bytes[11] = static_cast<char>(record_length >> 8);
+  // The language byte: code page 437, the text's encoding, so that readers
+  // that take 0 for plain ASCII decode the pound sign and accents right.
+  bytes[29] = 0x01;
   for (std::size_t i = 0; i < fields.size(); ++i) {
     char* d = bytes.data() + 32 + 32 * i;
     fields[i].name.copy(d, fields[i].name.size());
@@ -140,8 +138,7 @@ int dbktool_create(const std::vector<std::string>& args) {
   bytes += '\x1A';
 
   int fd = u4file_open(name, 1);
-  if (fd < 0) return dbktool_fail(std::string("cannot create ") + name +
-                                  " (it exists already or the directory refuses it)");
+  if (fd < 0) return dbktool_fail(std::string("cannot create ") + name + ": " + u4open_reason());
   long long wrote = dbkit::platform::file_write_at(
       fd, std::span<const unsigned char>(reinterpret_cast<const unsigned char*>(bytes.data()),
                                          bytes.size()),

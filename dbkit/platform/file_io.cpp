@@ -10,6 +10,8 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstring>
+#include <set>
 #include <vector>
 
 namespace dbkit::platform {
@@ -27,6 +29,14 @@ bool same_ignoring_case(std::string_view a, std::string_view b) {
   for (std::size_t i = 0; i < a.size(); ++i)
     if (ascii_lower(a[i]) != ascii_lower(b[i])) return false;
   return true;
+}
+
+static_assert(PATH_MAX == 4096, "names are kept whole up to the path limit");
+
+// Descriptors opened read_only: their locks are read locks.
+std::set<int>& read_only_fds() {
+  static std::set<int> fds;
+  return fds;
 }
 
 int create_exclusive(const std::string& path) {
@@ -53,12 +63,27 @@ int file_open(const std::string& path, OpenHow how) {
     case OpenHow::replace:
       if (::unlink(path.c_str()) != 0 && errno != ENOENT) return neg_errno();
       return create_exclusive(path);
+    case OpenHow::read_only:
+      for (;;) {
+        int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd >= 0) {
+          struct stat st {};
+          if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+            ::close(fd);
+            return -EISDIR;
+          }
+          read_only_fds().insert(fd);
+          return fd;
+        }
+        if (errno != EINTR) return neg_errno();
+      }
   }
   return -EINVAL;
 }
 
 int file_close(int fd) {
   if (fd < 0) return -EBADF;
+  read_only_fds().erase(fd);
   // A close interrupted by a signal has still released the descriptor on
   // Linux; retrying could close a descriptor opened meanwhile.
   if (::close(fd) != 0 && errno != EINTR) return neg_errno();
@@ -170,11 +195,36 @@ LockResult set_lock(int fd, short type, long long offset, long long length) {
 }  // namespace
 
 LockResult file_lock(int fd, long long offset, long long length) {
-  return set_lock(fd, F_WRLCK, offset, length);
+  return set_lock(fd, read_only_fds().count(fd) ? F_RDLCK : F_WRLCK, offset, length);
 }
 
 LockResult file_unlock(int fd, long long offset, long long length) {
   return set_lock(fd, F_UNLCK, offset, length);
+}
+
+std::string error_text(int negative_errno) {
+  switch (-negative_errno) {
+    case ENOENT:
+      return "no such file";
+    case EACCES:
+    case EPERM:
+      return "permission denied";
+    case EISDIR:
+      return "is a directory";
+    case EEXIST:
+      return "file exists";
+    case ENAMETOOLONG:
+      return "name too long";
+    case ENOTDIR:
+      return "a folder in the name is not a directory";
+    case EROFS:
+      return "read-only file system";
+    default: {
+      std::string t = std::strerror(-negative_errno);
+      if (!t.empty() && t[0] >= 'A' && t[0] <= 'Z') t[0] = static_cast<char>(t[0] - 'A' + 'a');
+      return t;
+    }
+  }
 }
 
 int file_read_all(const std::string& path, std::string& out) {

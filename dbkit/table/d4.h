@@ -22,6 +22,10 @@ inline constexpr int kD4AtEnd = 3;
 int d4start();
 std::int16_t d4open_table(const char* name);
 std::int16_t d4open_shared(const char* name);
+// Opens the table for looking only, as d4open_shared does, with the file
+// opened for reading only: a table the user may read but not write (mode
+// 444, a read-only folder) opens; a write to it fails with its report.
+std::int16_t d4open_read_only(const char* name);
 std::int16_t d4find_open(const char* name);
 std::int16_t d4current(std::int16_t table);
 int d4close_current();

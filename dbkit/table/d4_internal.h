@@ -29,7 +29,7 @@ inline constexpr std::int16_t kD4FileLocked = 1;
 // record buffer block and the field descriptors are owned through the
 // pointers, allocated at open and freed at close).
 struct D4Table {
-  char name[64];               // completed, upper-cased name, zero-terminated
+  char* name;                  // completed, upper-cased name, whole (new[]; freed with the slot)
   int file;                    // handle from u4file_open
   std::int32_t locked_record;  // record this table holds a lock on; 0 none
   std::int16_t lock_state;     // kD4NoFileLock, kD4AppendLocked, kD4FileLocked

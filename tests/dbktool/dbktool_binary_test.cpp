@@ -56,8 +56,7 @@ TEST_F(DbktoolBinaryTest, StatusesAndStreams) {
   EXPECT_EQ(out, "");
   EXPECT_EQ(err,
             "error 100 Creating File: INVEST4.DBF\n"
-            "dbktool: cannot create INVEST4.DBF (it exists already or the directory refuses "
-            "it)\n");
+            "dbktool: cannot create INVEST4.DBF: file exists\n");
 
   EXPECT_EQ(run("info missing"), 1);
   EXPECT_NE(err.find("error 120 Opening File: MISSING.DBF\n"), std::string::npos) << err;

@@ -143,13 +143,16 @@ TEST_F(DbktoolTest, CreateRefusals) {
   }
   EXPECT_EQ(run({"create", "NEW"}), 2);
 
-  // A name the tables cannot keep whole is refused as too long.
-  const std::string longest(59, 'N');  // with ".DBF", 63 characters
-  EXPECT_EQ(run({"create", longest, "A:C:1"}), 0) << err;
-  EXPECT_EQ(run({"create", longest + "N", "A:C:1"}), 1);
-  EXPECT_NE(err.find("is too long: a table name has at most 63 characters"), std::string::npos)
-      << err;
-  EXPECT_FALSE(std::filesystem::exists(longest + "N.DBF"));
+  // Names are used whole: a long one is made as given, and one past the
+  // system's path limit is refused with the reason, not cut.
+  const std::string longer(100, 'N');
+  EXPECT_EQ(run({"create", longer, "A:C:1"}), 0) << err;
+  EXPECT_TRUE(std::filesystem::exists(longer + ".DBF"));
+  EXPECT_EQ(run({"info", longer}), 0) << err;
+  std::string past;
+  while (past.size() <= 4096) past += "d/";
+  EXPECT_EQ(run({"create", past + "T", "A:C:1"}), 1);
+  EXPECT_NE(err.find(": name too long\n"), std::string::npos) << err;
 }
 
 TEST_F(DbktoolTest, ImportThenDumpRoundTrips) {

@@ -228,9 +228,8 @@ int i4check_index(const char* name, std::vector<std::string>* problems) {
   const std::int16_t i = i4open_file(name);
   if (i < 0) {
     problem(std::string("cannot open the index ") + (name ? name : ""));
-    char completed[kU4NameBuffer];
-    u4default_ext(completed, name ? name : "", ".NDX");
-    found += i4check_structure(completed, -1, problems);
+    const std::string completed = u4complete_name(name, ".NDX");
+    found += i4check_structure(completed.c_str(), -1, problems);
     return found;
   }
   IndexRecord* x = index_rec(i);
