@@ -33,6 +33,15 @@ int d4close_every();
 std::int32_t d4record_count();
 std::int32_t d4record_number();
 
+// Reads record n of the current table as stored in the file into `out`,
+// which holds d4record_width() bytes (the deletion flag first), leaving the
+// record buffer and the position alone and taking no lock. 0, or negative
+// after reporting error 140.
+int d4read_stored(std::int32_t n, unsigned char* out);
+// Bytes of one record of the current table (the deletion flag and the
+// fields); 0 without a current table.
+std::int32_t d4record_width();
+
 // The record of an open table, nullptr for a reference that is not open.
 D4Table* d4table(std::int16_t table);
 

@@ -77,6 +77,26 @@ int d4read_record(std::int16_t table, std::int32_t n) {
   return 0;
 }
 
+int d4read_stored(std::int32_t n, unsigned char* out) {
+  D4Table* t = d4current_or_report();
+  if (t == nullptr) return -1;
+  long long got = n > 0 ? fio::file_read_at(t->file,
+                                            std::span<unsigned char>(
+                                                out, static_cast<std::size_t>(t->record_length)),
+                                            d4record_offset(t, n))
+                        : -1;
+  if (got != t->record_length) {
+    d4report(140, t, "Record: ", n);
+    return -1;
+  }
+  return 0;
+}
+
+std::int32_t d4record_width() {
+  D4Table* t = d4table(d4state().current);
+  return t ? t->record_length : 0;
+}
+
 int d4go_end(std::int16_t table) {
   D4Table* t = d4table(table);
   if (t == nullptr) return 3;
