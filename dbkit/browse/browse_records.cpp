@@ -106,6 +106,7 @@ int edit_step(int flag) {
         d4add_record();
       }
       d4changed(d4table(s.table));
+      ++s.changes;
     }
     if (s.pending == kEnter || s.pending == kDown) s.pending = 0;
   }
@@ -147,6 +148,7 @@ void mark_record(bool deleted) {
   } else {
     d4clear_mark(s.shown);
   }
+  ++s.changes;
   hide_open_box();
   w4current(s.data_window);
   draw_line(s.current_line);
@@ -154,3 +156,5 @@ void mark_record(bool deleted) {
 }
 
 }  // namespace dbkit::browse
+
+int b4changes() { return dbkit::browse::screen().changes; }

@@ -122,6 +122,18 @@ std::string file_resolve_case(const std::string& path) {
   return prefix + found;
 }
 
+std::vector<std::string> file_list_dir(const std::string& dir) {
+  std::vector<std::string> names;
+  DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
+  if (d == nullptr) return names;
+  while (dirent* e = ::readdir(d)) {
+    std::string_view name(e->d_name);
+    if (name != "." && name != "..") names.emplace_back(name);
+  }
+  ::closedir(d);
+  return names;
+}
+
 long long file_read_at(int fd, std::span<unsigned char> out, long long offset) {
   if (offset < 0) return -EINVAL;
   std::size_t done = 0;

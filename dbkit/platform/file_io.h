@@ -13,6 +13,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace dbkit::platform {
 
@@ -39,6 +40,10 @@ bool file_exists(const std::string& path);
 // in the case of ASCII letters; otherwise `path` (none, or more than one
 // such entry).
 std::string file_resolve_case(const std::string& path);
+
+// The names of the entries of directory `dir` ("." for the current one),
+// without "." and "..", in no particular order; empty when it cannot be read.
+std::vector<std::string> file_list_dir(const std::string& dir);
 
 // Reads up to out.size() bytes at `offset` (one pread when the file has
 // them; continues after a short read or EINTR). Returns the bytes read (less

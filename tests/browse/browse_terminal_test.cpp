@@ -1,9 +1,11 @@
 // `dbktool browse` in a real pseudo-terminal (tmux): open a fixture table,
 // add a record with A, leave with X, and the table (and `dbktool dump`)
-// then holds the new record.
+// then holds the new record; a resize to a terminal too small and back
+// leaves the screen as it was; a terminal of unknown kind is refused.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdio>
@@ -11,6 +13,7 @@
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "browse_fixture.h"
 #include "browse_session.h"
@@ -30,6 +33,59 @@ std::string run(const std::string& command) {
   return out;
 }
 
+// The cells of a `capture-pane -p -e` text that are not blank: each row the
+// characters (UTF-8 bytes) with their column and colours. Blanks are left out,
+// since the capture drops trailing ones and tells a cleared cell's default
+// colours from the same colours set.
+std::vector<std::string> cell_grid(const std::string& captured) {
+  std::vector<std::string> rows;
+  std::string row;
+  int cells = 0;
+  int fg = 37, bg = 40, blink = 0;
+  auto cell = [&](const std::string& ch) {
+    if (ch == " ") {
+      ++cells;
+      return;
+    }
+    row += std::to_string(cells) + ":" + ch + "/" + std::to_string(fg) + "/" + std::to_string(bg) + "/" +
+           std::to_string(blink) + " ";
+    ++cells;
+  };
+  auto end_row = [&] {
+    rows.push_back(row);
+    row.clear();
+    cells = 0;
+  };
+  for (std::size_t i = 0; i < captured.size();) {
+    const unsigned char c = static_cast<unsigned char>(captured[i]);
+    if (c == 0x1b && i + 1 < captured.size() && captured[i + 1] == '[') {
+      std::size_t e = captured.find('m', i);
+      std::string params = captured.substr(i + 2, e - i - 2);
+      std::size_t at = 0;
+      do {
+        std::size_t semi = params.find(';', at);
+        int v = std::atoi(params.substr(at, semi - at).c_str());
+        if (v == 0) fg = 37, bg = 40, blink = 0;
+        else if (v == 5) blink = 1;
+        else if (v == 39) fg = 37;
+        else if (v == 49) bg = 40;
+        else if ((v >= 30 && v <= 37) || (v >= 90 && v <= 97)) fg = v;
+        else if (v >= 40 && v <= 47) bg = v;
+        at = semi == std::string::npos ? semi : semi + 1;
+      } while (at != std::string::npos);
+      i = e + 1;
+    } else if (c == '\n') {
+      end_row();
+      ++i;
+    } else {
+      std::size_t n = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+      cell(captured.substr(i, n));
+      i += n;
+    }
+  }
+  return rows;
+}
+
 bool have_tmux() { return std::system("tmux -V >/dev/null 2>&1") == 0; }
 
 class Tmux {
@@ -43,6 +99,12 @@ class Tmux {
   }
   ~Tmux() { run(base() + " kill-server 2>/dev/null"); }
   std::string screen() { return run(base() + " capture-pane -p -t " + name_); }
+  // The cells with their attributes (as escape sequences).
+  std::string cells() { return run(base() + " capture-pane -p -e -t " + name_); }
+  void resize(int cols, int rows) {
+    run(base() + " resize-window -t " + name_ + " -x " + std::to_string(cols) + " -y " +
+        std::to_string(rows));
+  }
   void keys(const std::string& k) { run(base() + " send-keys -t " + name_ + " " + k); }
   bool wait_for(const std::string& text, int ms = 5000) {
     for (int t = 0; t < ms; t += 50) {
@@ -86,4 +148,47 @@ TEST(BrowseTerminal, DbktoolBrowseAddsARecordThatDumpShows) {
   EXPECT_EQ(recs[3].substr(0, 19), " ZED" + std::string(7, ' ') + "   42.00");
   const std::string dump = run(tool + " dump PEOPLE 2>&1");
   EXPECT_NE(dump.find("ZED"), std::string::npos) << dump;
+}
+
+TEST(BrowseTerminal, ResizeTooSmallAndBackRepaintsTheSameCells) {
+  const std::string tool = std::string(DBKIT_BINARY_DIR) + "/dbktool";
+  if (!have_tmux()) GTEST_SKIP() << "tmux is not installed";
+  if (access(tool.c_str(), X_OK) != 0) GTEST_SKIP() << "dbktool not built";
+  TempDir dir;
+  write_people(ten_people());
+  Tmux t(dir.path(), tool + " browse PEOPLE");
+  ASSERT_TRUE(t.wait_for("ANNA")) << t.screen();
+  t.keys("Z");  // to the list, which fills the screen's middle
+  ASSERT_TRUE(t.wait_for("CARL")) << t.screen();
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  const std::string before = t.cells(), before_text = t.screen();
+  t.resize(60, 20);
+  ASSERT_TRUE(t.wait_for("at least 80 x 25 (it is 60 x 20)")) << t.screen();
+  // Keys typed meanwhile are not acted on.
+  t.keys("Down");
+  t.resize(80, 25);
+  ASSERT_TRUE(t.wait_for("ANNA")) << t.screen();
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_EQ(t.screen(), before_text);
+  EXPECT_EQ(cell_grid(t.cells()), cell_grid(before));
+}
+
+TEST(BrowseTerminal, UnknownTerminalKindIsRefusedInOneLine) {
+  const std::string tool = std::string(DBKIT_BINARY_DIR) + "/dbktool";
+  if (!have_tmux()) GTEST_SKIP() << "tmux is not installed";
+  if (access(tool.c_str(), X_OK) != 0) GTEST_SKIP() << "dbktool not built";
+  TempDir dir;
+  write_people(ten_people());
+  for (const char* env : {"TERM=dumb", "-u TERM"}) {
+    SCOPED_TRACE(env);
+    std::filesystem::remove("status.txt");
+    Tmux t(dir.path(), std::string("env ") + env + " " + tool +
+                           " browse PEOPLE 2>err.txt; echo done-$? > status.txt");
+    for (int i = 0; i < 100 && !std::filesystem::exists("status.txt"); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(run("cat status.txt"), "done-1\n");
+    const std::string err = run("cat err.txt");
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    EXPECT_NE(err.find("TERM"), std::string::npos) << err;
+  }
 }
