@@ -134,6 +134,13 @@ std::vector<std::string> file_list_dir(const std::string& dir) {
   return names;
 }
 
+bool file_same(const std::string& a, const std::string& b) {
+  struct stat sa {}, sb {};
+  if (::stat(file_resolve_case(a).c_str(), &sa) != 0) return false;
+  if (::stat(file_resolve_case(b).c_str(), &sb) != 0) return false;
+  return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
 long long file_read_at(int fd, std::span<unsigned char> out, long long offset) {
   if (offset < 0) return -EINVAL;
   std::size_t done = 0;

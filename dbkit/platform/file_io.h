@@ -45,6 +45,10 @@ std::string file_resolve_case(const std::string& path);
 // without "." and "..", in no particular order; empty when it cannot be read.
 std::vector<std::string> file_list_dir(const std::string& dir);
 
+// True when both names reach the same file (each tried as given and by
+// file_resolve_case).
+bool file_same(const std::string& a, const std::string& b);
+
 // Reads up to out.size() bytes at `offset` (one pread when the file has
 // them; continues after a short read or EINTR). Returns the bytes read (less
 // than asked only at the end of the file) or -errno.

@@ -192,3 +192,51 @@ TEST(BrowseTerminal, UnknownTerminalKindIsRefusedInOneLine) {
     EXPECT_NE(err.find("TERM"), std::string::npos) << err;
   }
 }
+
+// After a change, the table's index files that were not named are listed on
+// standard error with the command that rebuilds them (an index whose key
+// does not compile against the table is not the table's); an error the
+// screen ended on is written there too once the screen is restored.
+TEST(BrowseTerminal, UnnamedIndexesAndTheEndingErrorAreToldOnStderr) {
+  const std::string tool = std::string(DBKIT_BINARY_DIR) + "/dbktool";
+  if (!have_tmux()) GTEST_SKIP() << "tmux is not installed";
+  if (access(tool.c_str(), X_OK) != 0) GTEST_SKIP() << "dbktool not built";
+  TempDir dir;
+  write_people(ten_people());
+  write_empty_index("OTHER.NDX", "NOSUCH", 10, false);
+  ASSERT_EQ(run(tool + " reindex PEOPLE NAMES AMTS >/dev/null 2>&1; echo $?"), "0\n");
+  {
+    Tmux t(dir.path(), tool + " browse PEOPLE NAMES 2>err.txt; echo done-$? > status.txt");
+    ASSERT_TRUE(t.wait_for("ANNA")) << t.screen();
+    t.keys("X");
+    for (int i = 0; i < 100 && !std::filesystem::exists("status.txt"); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(run("cat status.txt"), "done-0\n");
+    EXPECT_EQ(run("cat err.txt"), "") << "nothing changed, nothing to tell";
+  }
+  std::filesystem::remove("status.txt");
+  {
+    Tmux t(dir.path(), tool + " browse PEOPLE NAMES 2>err.txt; echo done-$? > status.txt");
+    ASSERT_TRUE(t.wait_for("ANNA")) << t.screen();
+    t.keys("M C-y ZOE PgDn");
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    t.keys("X");
+    for (int i = 0; i < 100 && !std::filesystem::exists("status.txt"); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(run("cat status.txt"), "done-0\n");
+    EXPECT_EQ(run("cat err.txt"),
+              "dbktool: records of PEOPLE.DBF changed; these indexes of the table were not "
+              "opened and may now be stale: AMTS.NDX\n"
+              "rebuild them with: dbktool reindex PEOPLE.DBF AMTS.NDX\n");
+  }
+  std::filesystem::remove("status.txt");
+  {
+    Tmux t(dir.path(), tool + " browse NOPE 2>err.txt; echo done-$? > status.txt");
+    ASSERT_TRUE(t.wait_for("Opening File")) << t.screen();
+    t.keys("Enter");
+    for (int i = 0; i < 100 && !std::filesystem::exists("status.txt"); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(run("cat status.txt"), "done-1\n");
+    EXPECT_EQ(run("cat err.txt"), "error 120 Opening File: NOPE.DBF\n");
+  }
+}

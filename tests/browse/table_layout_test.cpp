@@ -13,6 +13,7 @@ using namespace browse_test;
 // The dispatcher is not linked into this test.
 void dbktool_register(const DbktoolCommand&) {}
 int dbktool_usage(const char*) { return kDbktoolUsage; }
+int dbktool_fail(const std::string&) { return kDbktoolFailed; }
 
 TEST(TableLayout, FieldsLaidOutFromTheTable) {
   Session s;
