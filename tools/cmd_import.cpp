@@ -11,6 +11,7 @@
 #include "tools/cmd_table.h"
 #include "tools/csv.h"
 #include "tools/dbktool.h"
+#include "tools/open_table.h"
 
 namespace {
 
@@ -134,15 +135,15 @@ bool stored_form(const F4Field& f, const std::string& value, std::string& out,
 int dbktool_import(const std::vector<std::string>& args) {
   if (args.size() != 2) return dbktool_usage("import TABLE FILE.csv");
   std::string text;
-  if (dbkit::platform::file_read_all(args[1], text) != 0)
-    return dbktool_fail("cannot read " + args[1]);
+  if (const int e = dbkit::platform::file_read_all(args[1], text); e != 0)
+    return dbktool_fail("cannot read " + args[1] + ": " + dbkit::platform::error_text(e));
   std::vector<CsvRow> rows;
   std::string error;
   if (!csv_parse(text, rows, error)) return dbktool_fail(args[1] + " " + error);
   if (rows.empty()) return dbktool_fail(args[1] + " has no header row");
 
   std::int16_t table = d4open_table(args[0].c_str());
-  if (table < 0) return dbktool_fail("cannot open " + args[0]);
+  if (table < 0) return dbktool_fail(OpenTable::failure(args[0]));
   struct Closer {
     ~Closer() { d4close_every(); }
   } closer;

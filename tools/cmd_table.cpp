@@ -47,7 +47,7 @@ int dbktool_info(const std::vector<std::string>& args) {
   if (args.size() != 1) return dbktool_usage("info TABLE");
   OpenTable look(args[0], true);
   D4Table* t = d4table(look.table);
-  if (t == nullptr) return dbktool_fail("cannot open " + args[0]);
+  if (t == nullptr) return dbktool_fail(OpenTable::failure(args[0]));
   char version[8];
   std::snprintf(version, sizeof version, "0x%02X", t->header[0]);
   char date[16];
@@ -99,9 +99,9 @@ int dbktool_dump(const std::vector<std::string>& args) {
 
   OpenTable look(table_name, true);
   D4Table* t = d4table(look.table);
-  if (t == nullptr) return dbktool_fail("cannot open " + table_name);
+  if (t == nullptr) return dbktool_fail(OpenTable::failure(table_name));
   if (!index_name.empty() && dbktool_index_opener()(index_name.c_str()) < 0)
-    return dbktool_fail("cannot open the index " + index_name);
+    return dbktool_fail(OpenTable::failure("the index " + index_name));
 
   std::string out;
   if (csv) {

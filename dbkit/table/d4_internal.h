@@ -51,6 +51,7 @@ struct D4Table {
   std::int32_t record_count;   // remembered count; -1 to be worked out
   std::int16_t header_length;  // signed, from header bytes 8-9
   std::int16_t self;           // this table's own reference
+  std::int16_t read_only;      // opened for reading only (d4open_read_only): so are its indexes
 };
 
 inline constexpr int kD4ExpressionAreaSize = 3000;

@@ -83,6 +83,7 @@ std::int16_t open_table(const char* name, bool shared, bool read_only) {
       return -1;
     }
     t->file = fd;
+    t->read_only = read_only ? 1 : 0;
 
     auto not_a_database = [&]() {
       u4file_close(fd);

@@ -101,6 +101,7 @@ int u4file_open(const char* name, int mode) {
       return fail(-EINVAL);
   }
   if (fd < 0) return fail(fd);
+  g_open_reason.clear();
   open_names()[fd] = path;
   return fd;
 }

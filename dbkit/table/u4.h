@@ -37,8 +37,9 @@ char* u4default_ext(char* dest, const char* name, const char* ext);
 // Mode 5 opens an existing file for reading only (error 120): such a
 // handle takes no region locks and refuses writes.
 int u4file_open(const char* name, int mode);
-// Why the last u4file_open that failed did ("no such file", "permission
-// denied", "is a directory", "file exists", "name too long", ...).
+// Why the last u4file_open failed ("no such file", "permission denied",
+// "is a directory", "file exists", "name too long", ...); "" when it
+// succeeded.
 const char* u4open_reason();
 // Closes a handle opened by u4file_open; 0 or -1.
 int u4file_close(int handle);

@@ -164,7 +164,7 @@ int i4check_structure(const char* path, int numeric, std::vector<std::string>* p
                       std::vector<I4CheckEntry>* entries) {
   Checker c;
   c.problems = problems;
-  c.file = u4file_open(path, 8);
+  c.file = u4file_open(path, 13);
   if (c.file < 0) {
     c.problem("cannot open the index file");
     return c.found;
@@ -224,6 +224,16 @@ int i4check_index(const char* name, std::vector<std::string>* problems) {
   if (s.current < 0 || !d4table(s.current)) {
     problem("no table is open");
     return found;
+  }
+  // A file that is not there is one problem, said with its reason.
+  {
+    const std::string completed = u4complete_name(name, ".NDX");
+    const int probe = u4file_open(completed.c_str(), 13);
+    if (probe < 0) {
+      problem("cannot open the index " + completed + ": " + u4open_reason());
+      return found;
+    }
+    u4file_close(probe);
   }
   const std::int16_t i = i4open_file(name);
   if (i < 0) {

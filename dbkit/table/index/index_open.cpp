@@ -84,7 +84,7 @@ std::int16_t i4open_file(const char* name) {
   std::memcpy(x->name, known.c_str(), known.size() + 1);
   x->table = t->self;
   x->path = x->cache_first = x->cache_last = -1;
-  x->file = u4file_open(completed, 0);
+  x->file = u4file_open(completed, t->read_only ? 5 : 0);
   if (x->file < 0) {
     free_slot(i);
     return -1;
