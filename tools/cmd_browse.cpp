@@ -23,6 +23,7 @@
 #include "dbkit/window/error.h"
 #include "dbkit/window/window.h"
 #include "tools/dbktool.h"
+#include "tools/encoding.h"
 
 int dbktool_browse(const std::vector<std::string>& args);
 
@@ -235,10 +236,27 @@ int browse_program() {
 }  // namespace
 
 int dbktool_browse(const std::vector<std::string>& args) {
-  if (args.empty()) return dbktool_usage("browse TABLE [INDEX...]");
+  std::vector<std::string> words;
+  bool raw = false;
+  for (const std::string& a : args) {
+    if (a == "--raw")
+      raw = true;
+    else if (a.rfind("--", 0) == 0)
+      return dbktool_usage("browse TABLE [INDEX...] [--raw]");
+    else
+      words.push_back(a);
+  }
+  if (words.empty()) return dbktool_usage("browse TABLE [INDEX...] [--raw]");
+  // The screen shows and stores code page 437: a table another program
+  // wrote in another code page would be shown wrong and end up mixed.
+  const int language = table_language_byte(words[0]);
+  if (!raw && language >= 0 && code_page_of(language) != 437)
+    return dbktool_fail(words[0] + " holds text in " + code_page_name(language) +
+                        " (its language byte), written by another program: browse shows "
+                        "and stores code page 437 and refuses it; --raw works on the bytes");
   BrowseRun& r = run_state();
-  r.table = args[0];
-  r.indexes.assign(args.begin() + 1, args.end());
+  r.table = words[0];
+  r.indexes.assign(words.begin() + 1, words.end());
   r.error.clear();
   r.stale.clear();
   const int status = dbkit::platform::run_on_terminal(browse_program);
@@ -259,11 +277,13 @@ int dbktool_browse(const std::vector<std::string>& args) {
 }
 
 void dbktool_register_browse() {
-  dbktool_register({"browse", "TABLE [INDEX...]",
+  dbktool_register({"browse", "TABLE [INDEX...] [--raw]",
                     "Opens the table (and the indexes named; the first one\n"
                     "orders the records) in the browse/edit screen on the\n"
                     "terminal: a list of records and a form of one record,\n"
-                    "laid out from the table's own fields. Only the indexes\n"
+                    "laid out from the table's own fields, its text in code\n"
+                    "page 437 (a table marked with another code page is\n"
+                    "refused unless --raw is given). Only the indexes\n"
                     "named are kept up to date: when records changed, the\n"
                     "other index files of the table in its folder are listed\n"
                     "on standard error with the `dbktool reindex` command\n"

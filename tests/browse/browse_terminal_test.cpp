@@ -240,3 +240,28 @@ TEST(BrowseTerminal, UnnamedIndexesAndTheEndingErrorAreToldOnStderr) {
     EXPECT_EQ(run("cat err.txt"), "error 120 Opening File: NOPE.DBF\n");
   }
 }
+
+// Text imported from UTF-8 is shown by the screen as the same characters
+// (the table holds code page 437); a table marked with another code page is
+// refused before the screen is taken.
+TEST(BrowseTerminal, ImportedTextShowsAsTypedAndOtherCodePagesAreRefused) {
+  const std::string tool = std::string(DBKIT_BINARY_DIR) + "/dbktool";
+  if (!have_tmux()) GTEST_SKIP() << "tmux is not installed";
+  if (access(tool.c_str(), X_OK) != 0) GTEST_SKIP() << "dbktool not built";
+  TempDir dir;
+  ASSERT_EQ(run(tool + " create P NAME:C:10 AMT:N:6:2 >/dev/null 2>&1; echo $?"), "0\n");
+  ASSERT_EQ(run("printf 'NAME,AMT\\nZo\\303\\253 \\302\\2435,1\\n' > in.csv; " + tool +
+                " import P in.csv >/dev/null 2>&1; echo $?"),
+            "0\n");
+  {
+    Tmux t(dir.path(), tool + " browse P");
+    ASSERT_TRUE(t.wait_for("Help")) << t.screen();
+    EXPECT_TRUE(t.wait_for("Zo\u00eb \u00a35")) << t.screen();
+  }
+  // Marked 1252: refused at once, the terminal untouched.
+  run("printf '\\003' | dd of=P.DBF bs=1 seek=29 conv=notrunc 2>/dev/null");
+  EXPECT_EQ(run(tool + " browse P </dev/null 2>&1; echo $?"),
+            "dbktool: P holds text in code page 1252 (its language byte), written by another "
+            "program: browse shows and stores code page 437 and refuses it; --raw works on "
+            "the bytes\n1\n");
+}

@@ -7,6 +7,7 @@
 #include "browse_session.h"
 #include "dbkit/platform/keys.h"
 #include "tools/cmd_browse.cpp"
+#include "tools/encoding.cpp"
 
 using namespace browse_test;
 
