@@ -86,6 +86,17 @@ LockResult file_unlock(int fd, long long offset, long long length);
 // exists", "name too long", or the system's own wording otherwise.
 std::string error_text(int negative_errno);
 
+// System calls made so far by these file services (and by the batch
+// platform's output), for measuring how many a walk costs.
+long long file_calls();
+// Adds n calls made elsewhere in the platform layer.
+void file_count_calls(long long n);
+// A number that moves whenever this process writes, truncates, creates or
+// removes a file or takes or releases a region lock: data read ahead while
+// it stays the same is what the file held, as far as this process's own
+// doings go.
+long long file_changes();
+
 // Whole-file helpers for the command-line tools: 0 or -errno.
 int file_read_all(const std::string& path, std::string& out);
 

@@ -37,6 +37,9 @@ void free_slot(std::int16_t h, bool closing = false) {
 }
 
 void free_buffers(D4Table* t) {
+  delete[] t->ahead;
+  t->ahead = nullptr;
+  t->ahead_count = 0;
   delete[] t->previous;
   delete[] t->fields;
   t->previous = nullptr;
@@ -84,6 +87,10 @@ std::int16_t open_table(const char* name, bool shared, bool read_only) {
     }
     t->file = fd;
     t->read_only = read_only ? 1 : 0;
+    t->ahead = nullptr;
+    t->ahead_count = 0;
+    t->walk_count = -1;
+    t->walk_mark = 0;
 
     auto not_a_database = [&]() {
       u4file_close(fd);
