@@ -54,12 +54,14 @@ struct D4Table {
   std::int16_t read_only;      // opened for reading only (d4open_read_only): so are its indexes
   // Read-ahead of an unlocked walk in record order (see d4read_ahead): the
   // block (new[], freed with the buffers), the records it holds from
-  // ahead_first, the file-change mark it was read under, and the record
+  // ahead_first, the file-change mark it was read under, the size of the
+  // last block read in this walk (0 none yet), and the record
   // count the walk last worked out from the file length (-1 none) with the
   // file-change mark it was worked out under.
   unsigned char* ahead;
   std::int32_t ahead_first, ahead_count;
   long long ahead_mark;
+  std::size_t ahead_bytes;
   std::int32_t walk_count;
   long long walk_mark;
 };
@@ -104,8 +106,9 @@ D4Table* d4current_or_report();
 // the read-lock mode says); current record number n. 0 or negative.
 int d4read_record(std::int16_t table, std::int32_t n);
 // As d4read_record for a walk in record order: while nothing covers record
-// n with a lock and no read takes one, records come from a block of about
-// 64 KB read ahead, dropped whenever this process writes or locks anything
+// n with a lock and no read takes one, records come from a block read ahead
+// (4 KB at the start of a walk, doubling up to 64 KB), dropped whenever this
+// process writes or locks anything and by every other read of the table
 // (read fresh otherwise). 0 or negative.
 int d4read_ahead(std::int16_t table, std::int32_t n);
 // Forgets the read-ahead and the walk's remembered count.

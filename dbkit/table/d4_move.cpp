@@ -57,6 +57,9 @@ std::int32_t d4count_of(std::int16_t table) {
 int d4read_record(std::int16_t table, std::int32_t n) {
   D4Table* t = d4table_or_report(table);
   if (t == nullptr) return -1;
+  // Any other read ends a walk: what was read ahead is no older than the
+  // walk that read it.
+  d4drop_ahead(t);
   t->record_number = n;
   bool covered = t->lock_state == kD4FileLocked || t->locked_record == n;
   if (!covered) {
@@ -89,6 +92,10 @@ int d4read_record(std::int16_t table, std::int32_t n) {
 
 namespace {
 
+// The first block of a walk is small, so that a walk broken by other reads
+// at every step costs no more than single reads; each next one is twice as
+// large, up to the most.
+constexpr std::size_t kFirstAheadBytes = 4096;
 constexpr std::size_t kAheadBytes = 65536;
 
 // True when this table holds a lock or its reads take one.
@@ -108,22 +115,24 @@ bool ahead_holds(const D4Table* t, std::int32_t n) {
 void d4drop_ahead(D4Table* t) {
   if (t == nullptr) return;
   t->ahead_count = 0;
+  t->ahead_bytes = 0;
   t->walk_count = -1;
 }
 
 int d4read_ahead(std::int16_t table, std::int32_t n) {
   D4Table* t = d4table_or_report(table);
   if (t == nullptr) return -1;
-  if (n <= 0 || locked_read(t)) {
-    d4drop_ahead(t);
-    return d4read_record(table, n);
-  }
+  if (n <= 0 || locked_read(t)) return d4read_record(table, n);
   if (!ahead_holds(t, n)) {
     if (i4seam_release_all(table) < 0) return -1;
     const std::size_t length = static_cast<std::size_t>(t->record_length);
-    const std::size_t records = std::max<std::size_t>(1, kAheadBytes / length);
-    if (t->ahead == nullptr) t->ahead = new (std::nothrow) unsigned char[records * length];
+    if (t->ahead == nullptr)
+      t->ahead = new (std::nothrow)
+          unsigned char[std::max<std::size_t>(1, kAheadBytes / length) * length];
     if (t->ahead == nullptr) return d4read_record(table, n);
+    t->ahead_bytes = t->ahead_bytes == 0 ? kFirstAheadBytes
+                                         : std::min(kAheadBytes, 2 * t->ahead_bytes);
+    const std::size_t records = std::max<std::size_t>(1, t->ahead_bytes / length);
     const long long mark = fio::file_changes();
     const long long got = fio::file_read_at(
         t->file, std::span<unsigned char>(t->ahead, records * length), d4record_offset(t, n));

@@ -89,6 +89,7 @@ std::int16_t open_table(const char* name, bool shared, bool read_only) {
     t->read_only = read_only ? 1 : 0;
     t->ahead = nullptr;
     t->ahead_count = 0;
+    t->ahead_bytes = 0;
     t->walk_count = -1;
     t->walk_mark = 0;
 
