@@ -109,7 +109,8 @@ int d4read_record(std::int16_t table, std::int32_t n);
 // n with a lock and no read takes one, records come from a block read ahead
 // (4 KB at the start of a walk, doubling up to 64 KB), dropped whenever this
 // process writes or locks anything and by every other read of the table
-// (read fresh otherwise). 0 or negative.
+// (read fresh otherwise). 0; kD4AtEnd, leaving the buffer alone, when n is
+// past the end of a file another program cut; or negative.
 int d4read_ahead(std::int16_t table, std::int32_t n);
 // Forgets the read-ahead and the walk's remembered count.
 void d4drop_ahead(D4Table* t);

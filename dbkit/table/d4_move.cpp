@@ -139,9 +139,16 @@ int d4read_ahead(std::int16_t table, std::int32_t n) {
     t->ahead_first = n;
     t->ahead_count = got > 0 ? static_cast<std::int32_t>(got / static_cast<long long>(length)) : 0;
     t->ahead_mark = mark;
-    // Nothing whole there (the file was cut meanwhile): the plain read
-    // reports it as it always has.
-    if (t->ahead_count == 0) return d4read_record(table, n);
+    // Nothing whole there: another program cut the file since the count was
+    // worked out. Past the end as it now is, the walk is at end of file, as
+    // a walk that counted afresh would be; otherwise the plain read reports.
+    if (t->ahead_count == 0) {
+      d4drop_ahead(t);
+      const std::int32_t count = d4count_of(table);
+      if (count < 0) return -1;
+      if (n > count) return kD4AtEnd;
+      return d4read_record(table, n);
+    }
   }
   t->record_number = n;
   std::memcpy(t->buffer,
@@ -300,6 +307,7 @@ int d4step(std::int32_t n) {
   if (target <= count) {
     const auto at = static_cast<std::int32_t>(target);
     int r = forward ? d4read_ahead(h, at) : d4read_record(h, at);
+    if (r == kD4AtEnd) return d4go_end(h);
     return r < 0 ? r : result;
   }
   return d4go_end(h);
