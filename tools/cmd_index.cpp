@@ -100,7 +100,20 @@ void dbktool_register_index() {
                     "Makes the index file INDEX (\".NDX\" added when it has no extension) on\n"
                     "TABLE with the key expression and builds it; an existing file is never\n"
                     "touched. --unique indexes each key value once. Example:\n"
-                    "  dbktool index INV8 INVEST4 STOCK_NO --unique\n",
+                    "  dbktool index INV8 INVEST4 STOCK_NO --unique\n"
+                    "A key expression is made of the table's field names, constants\n"
+                    "('text' or \"text\", numbers, .T. and .F.), brackets and:\n"
+                    "  operators  + - (numbers, dates and a number, texts joined), * / ^ **\n"
+                    "             = # <> < > <= >= and $ (text found in text)\n"
+                    "             .AND. .OR. .NOT. (also .TRUE. and .FALSE.)\n"
+                    "  functions  STR(number [, width [, decimals]])\n"
+                    "             SUBSTR(text, start [, count])  UPPER(text)  VAL(text)\n"
+                    "             DTOS(date)  DTOC(date)  STOD(text)  CTOD(text)\n"
+                    "             DAY(date)  MONTH(date)  YEAR(date)  DATE()  TIME()\n"
+                    "             IIF(condition, then, else)  DELETED()  DEL()\n"
+                    "             RECNO()  RECCOUNT()\n"
+                    "The key's value is text, a number or a date: a field, or fields\n"
+                    "joined with +, as in NAME+DTOS(BOUGHT) or STR(STOCK_NO, 4)+REF.\n",
                     &cmd_index});
   dbktool_register({"reindex", "TABLE INDEX...",
                     "Rebuilds each index of TABLE from the table's records.\n", &cmd_reindex});

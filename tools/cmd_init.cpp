@@ -256,7 +256,7 @@ std::vector<DemoTable> books_demo(std::string_view program) {
 }
 
 void dbktool_register_books() {
-  dbktool_register({"init", kUsage,
+  dbktool_register({"init", kUsage + 5,  // without the command's own name
                     "Makes in DIR (default: the current folder) each missing file of the\n"
                     "program's books: a missing table empty (the option table with its\n"
                     "starting record), a missing index built from its table. An existing\n"

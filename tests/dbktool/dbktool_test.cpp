@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -12,6 +13,7 @@
 
 #include "dbkit/platform/virtual.h"
 #include "dbkit/table/d4.h"
+#include "dbkit/table/expr/expr_internal.h"
 #include "tests/support/file_bytes.h"
 #include "tools/dbktool.h"
 
@@ -74,6 +76,27 @@ TEST_F(DbktoolTest, HelpDescribesEveryCommand) {
   EXPECT_EQ(run({}), 2);
   EXPECT_EQ(run({"frobnicate"}), 2);
   EXPECT_NE(err.find("unknown command \"frobnicate\""), std::string::npos);
+}
+
+// The help names every operator and function a key expression may use (as
+// the expression compiler's own table has them) and the browse keys.
+TEST_F(DbktoolTest, HelpNamesTheKeyLanguageAndTheBrowseKeys) {
+  ASSERT_EQ(run({"--help"}), 0);
+  auto named = [&](const std::string& name) {
+    const bool word = std::isalpha(static_cast<unsigned char>(name[0])) != 0;
+    for (std::size_t at = out.find(name); at != std::string::npos; at = out.find(name, at + 1)) {
+      if (!word) return true;
+      if ((at == 0 || !std::isalpha(static_cast<unsigned char>(out[at - 1]))) &&
+          out.compare(at + name.size(), 1, "(") == 0)
+        return true;
+    }
+    return false;
+  };
+  for (int i = dbkit::expr::kFirstNamed; i < dbkit::expr::kEntryCount; ++i)
+    EXPECT_TRUE(named(dbkit::expr::kEntries[i].name)) << dbkit::expr::kEntries[i].name;
+  for (const char* key : {"PgUp/PgDn", "Ctrl-Home", "F1", "Esc", "Ctrl-W"})
+    EXPECT_NE(out.find(key), std::string::npos) << key;
+  EXPECT_NE(out.find("dbktool init invledger|fxcashbook"), std::string::npos);
 }
 
 TEST_F(DbktoolTest, CreateWritesAnEmptyTableAndInfoShowsIt) {
