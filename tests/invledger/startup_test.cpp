@@ -83,6 +83,14 @@ TEST_F(LedgerStartup, MissingBooksAreReportedThenNamedInTheBoxAndTheProgramEnds)
       {"an index missing", [] { std::filesystem::remove("INV4.NDX"); },
        {"INV4.NDX"},
        {"These files are missing:", "INV4.NDX", "dbktool init invledger"}},
+      {"an index the system will not open",
+       [] {
+         std::filesystem::remove("INV4.NDX");
+         std::filesystem::create_directory("INV4.NDX");
+       },
+       {"INV4.NDX"},
+       {"These files cannot be opened:", "  INV4.NDX: is a directory",
+        "Mend their permissions, or remove them and run:  dbktool init invledger"}},
       {"a field missing", make_invest4_without_priceb,
        {"Unrecognized Field"},
        {"These fields are missing:", "INVEST4.DBF: PRICEB"}},
