@@ -17,6 +17,7 @@
 
 #include "browse_fixture.h"
 #include "browse_session.h"
+#include "tests/support/tmux_session.h"
 
 using namespace browse_test;
 
@@ -31,59 +32,6 @@ std::string run(const std::string& command) {
     pclose(p);
   }
   return out;
-}
-
-// The cells of a `capture-pane -p -e` text that are not blank: each row the
-// characters (UTF-8 bytes) with their column and colours. Blanks are left out,
-// since the capture drops trailing ones and tells a cleared cell's default
-// colours from the same colours set.
-std::vector<std::string> cell_grid(const std::string& captured) {
-  std::vector<std::string> rows;
-  std::string row;
-  int cells = 0;
-  int fg = 37, bg = 40, blink = 0;
-  auto cell = [&](const std::string& ch) {
-    if (ch == " ") {
-      ++cells;
-      return;
-    }
-    row += std::to_string(cells) + ":" + ch + "/" + std::to_string(fg) + "/" + std::to_string(bg) + "/" +
-           std::to_string(blink) + " ";
-    ++cells;
-  };
-  auto end_row = [&] {
-    rows.push_back(row);
-    row.clear();
-    cells = 0;
-  };
-  for (std::size_t i = 0; i < captured.size();) {
-    const unsigned char c = static_cast<unsigned char>(captured[i]);
-    if (c == 0x1b && i + 1 < captured.size() && captured[i + 1] == '[') {
-      std::size_t e = captured.find('m', i);
-      std::string params = captured.substr(i + 2, e - i - 2);
-      std::size_t at = 0;
-      do {
-        std::size_t semi = params.find(';', at);
-        int v = std::atoi(params.substr(at, semi - at).c_str());
-        if (v == 0) fg = 37, bg = 40, blink = 0;
-        else if (v == 5) blink = 1;
-        else if (v == 39) fg = 37;
-        else if (v == 49) bg = 40;
-        else if ((v >= 30 && v <= 37) || (v >= 90 && v <= 97)) fg = v;
-        else if (v >= 40 && v <= 47) bg = v;
-        at = semi == std::string::npos ? semi : semi + 1;
-      } while (at != std::string::npos);
-      i = e + 1;
-    } else if (c == '\n') {
-      end_row();
-      ++i;
-    } else {
-      std::size_t n = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
-      cell(captured.substr(i, n));
-      i += n;
-    }
-  }
-  return rows;
 }
 
 bool have_tmux() { return std::system("tmux -V >/dev/null 2>&1") == 0; }
@@ -170,7 +118,7 @@ TEST(BrowseTerminal, ResizeTooSmallAndBackRepaintsTheSameCells) {
   ASSERT_TRUE(t.wait_for("ANNA")) << t.screen();
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   EXPECT_EQ(t.screen(), before_text);
-  EXPECT_EQ(cell_grid(t.cells()), cell_grid(before));
+  EXPECT_EQ(tmuxtest::cell_grid(t.cells()), tmuxtest::cell_grid(before));
 }
 
 TEST(BrowseTerminal, UnknownTerminalKindIsRefusedInOneLine) {
