@@ -98,6 +98,28 @@ TEST(BrowseTerminal, DbktoolBrowseAddsARecordThatDumpShows) {
   EXPECT_NE(dump.find("ZED"), std::string::npos) << dump;
 }
 
+// A table and index four folders deep under a path of more than 100
+// characters are opened by their whole names.
+TEST(BrowseTerminal, ALongNameIsUsedWhole) {
+  const std::string tool = std::string(DBKIT_BINARY_DIR) + "/dbktool";
+  if (!have_tmux()) GTEST_SKIP() << "tmux is not installed";
+  if (access(tool.c_str(), X_OK) != 0) GTEST_SKIP() << "dbktool not built";
+  TempDir dir;
+  const std::string folder = std::filesystem::current_path().string() + "/long-folder-" +
+                             std::string(90, 'x') + "/one/two/three/four";
+  std::filesystem::create_directories(folder);
+  const std::string table = folder + "/co37_d90", index = folder + "/byname";
+  ASSERT_EQ(run(tool + " create '" + table + "' NAME:C:8 AMOUNT:N:8:2 >/dev/null 2>&1 && "
+                "printf 'NAME,AMOUNT\nsmith,1\njones,2\n' > in.csv && " + tool + " import '" +
+                table + "' in.csv >/dev/null 2>&1 && " + tool + " index '" + index + "' '" +
+                table + "' NAME >/dev/null 2>&1; echo $?"),
+            "0\n");
+  Tmux t(dir.path(), tool + " browse '" + table + "' '" + index + "'");
+  ASSERT_TRUE(t.wait_for("jones")) << t.screen();
+  const std::string screen = t.screen();
+  EXPECT_LT(screen.find("jones"), screen.find("smith")) << "in the order of the index";
+}
+
 TEST(BrowseTerminal, ResizeTooSmallAndBackRepaintsTheSameCells) {
   const std::string tool = std::string(DBKIT_BINARY_DIR) + "/dbktool";
   if (!have_tmux()) GTEST_SKIP() << "tmux is not installed";

@@ -91,6 +91,8 @@ TEST_F(DbktoolBinaryTest, EveryCommandUsesALongNameWhole) {
   EXPECT_NE(out.find("records        2"), std::string::npos) << out;
   EXPECT_EQ(run("dump '" + table + "' --csv --index '" + index + "'"), 0) << err;
   EXPECT_EQ(out, "*,NAME,AMOUNT\n,jones,3.00\n,smith,12.50\n");
+  EXPECT_EQ(run("init invledger '" + (dir_ / folder / "books").string() + "'"), 0) << err;
+  EXPECT_TRUE(std::filesystem::exists(dir_ / folder / "books" / "INV8.NDX"));
 }
 
 TEST_F(DbktoolBinaryTest, ReadOnlyFilesAreLookedAtAndWritesSayWhy) {
