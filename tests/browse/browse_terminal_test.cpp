@@ -41,7 +41,10 @@ class Tmux {
   Tmux(const std::string& dir, const std::string& command)
       : name_("browse_test_" + std::to_string(getpid())) {
     // A private server socket, so that no other tmux session is touched.
-    socket_ = dir + "/tmux.sock";
+    // A socket of its own for each session: a next session on the same
+    // socket could reach the server still going away.
+    static int sessions = 0;
+    socket_ = dir + "/tmux" + std::to_string(++sessions) + ".sock";
     run(base() + " new-session -d -s " + name_ + " -x 80 -y 25 'cd " + dir +
         " && " + command + "; sleep 30'");
   }
