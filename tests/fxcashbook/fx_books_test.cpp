@@ -65,7 +65,9 @@ TEST_F(FxStartup, MissingBooksAreReportedThenNamedInTheBoxAndTheProgramEnds) {
   } cases[] = {
       {"a table missing: its indexes are not tried", [] { std::filesystem::remove("FCB2.DBF"); },
        {"FCB2.DBF"},
-       {"FCB2.DBF FCBIND3.NDX FCBIND4.NDX FCBIND2.NDX", "dbktool init fxcashbook"}},
+       {"These files are missing:", "  FCB2.DBF  ", "dbktool init fxcashbook",
+        "These indexes were not opened, as their table was not:",
+        "  FCBIND3.NDX FCBIND4.NDX FCBIND2.NDX  ", "  dbktool reindex FCB2 FCBIND3 FCBIND4 FCBIND2  "}},
       {"an index missing", [] { std::filesystem::remove("FCBIND6.NDX"); },
        {"FCBIND6.NDX"},
        {"These files are missing:", "FCBIND6.NDX", "dbktool init fxcashbook"}},
