@@ -104,10 +104,10 @@ std::vector<std::string> books_missing_lines(const BooksOpening& b) {
     std::vector<std::string> names;
     for (const auto& [index, table] : b.refused_indexes) names.push_back(index);
     wrapped(names, lines);
-    lines.push_back("Rebuild each with:");
-    for (const auto& [index, table] : b.refused_indexes)
-      lines.push_back("  dbktool reindex " + without_ext(table) + " " + without_ext(index));
-    lines.push_back("or delete it and run:  dbktool init " + b.program);
+    // Rebuilding one from its own header cannot help: the rebuild opens it
+    // first and meets the same refusal. Made afresh, it takes the key the
+    // program's books are made with.
+    lines.push_back("Delete each and make it again with:  dbktool init " + b.program);
   }
   if (!b.refused_tables.empty()) {
     lines.push_back("These tables are damaged or not tables:");

@@ -28,7 +28,7 @@ struct BooksOpening {
   // Tables that are there but could not be opened.
   std::vector<std::string> refused_tables;
   // Indexes that are there but were refused (damaged, out of date, or not
-  // fitting their table), each with its table's name for `dbktool reindex`.
+  // fitting their table), each with its table's name.
   std::vector<std::pair<std::string, std::string>> refused_indexes;
   // Indexes that are there but were not tried because their table was not
   // opened, each with its table's name.
