@@ -26,6 +26,9 @@ namespace fio = dbkit::platform;
 
 namespace {
 
+// The arguments as the help lists them after the command's name, and the
+// whole usage line of a wrong command line.
+constexpr const char* kArguments = "invledger|fxcashbook [--demo] [DIR]";
 constexpr const char* kUsage = "init invledger|fxcashbook [--demo] [DIR]";
 
 std::string file_name(const std::string& name, const char* ext) {
@@ -281,12 +284,13 @@ std::vector<DemoTable> books_demo(std::string_view program) {
 }
 
 void dbktool_register_books() {
-  dbktool_register({"init", kUsage,
+  dbktool_register({"init", kArguments,
                     "Makes in DIR (default: the current folder) each missing file of the\n"
                     "program's books: a missing table empty (the option table with its\n"
                     "starting record), a missing index built from its table. An existing\n"
-                    "file is never changed. --demo makes demo books instead, only where none\n"
-                    "of the books' files are. Example:\n"
+                    "file is never changed; an index kept for a table made anew that does\n"
+                    "not fit it fails the command, which says how to mend it. --demo makes\n"
+                    "demo books instead, only where none of the books' files are. Example:\n"
                     "  dbktool init invledger --demo demo\n",
                     &cmd_init});
 }
