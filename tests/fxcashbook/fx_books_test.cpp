@@ -36,24 +36,35 @@ std::string current_index(std::int16_t table) {
   return name ? name : "";
 }
 
+// On the books dbktool init makes, empty and demo alike.
 TEST_F(FxStartup, AllBooksOpenWithTheirReferencesAndCurrentIndexes) {
-  testbooks::make_books("fxcashbook", true);
-  Outcome o = run(start_up, {});
-  EXPECT_FALSE(o.exited);
-  EXPECT_TRUE(vp.screens.empty()) << "nothing reported";
-  const FxBooks& b = g_books;
-  for (std::int16_t t : {b.fcb1, b.fcb2, b.fcb3}) EXPECT_GE(t, 0);
-  EXPECT_EQ(std::string(i4name_of(b.fcbind1)), "FCBIND1.NDX");
-  EXPECT_EQ(std::string(i4name_of(b.fcbind3)), "FCBIND3.NDX");
-  EXPECT_EQ(std::string(i4name_of(b.fcbind7)), "FCBIND7.NDX");
-  for (std::int32_t f : {b.option, b.yourn, b.from_acc, b.to_acc, b.from_per, b.to_per, b.page,
-                         b.pause, b.reptype, b.reference, b.cb_no, b.date, b.period, b.details,
-                         b.recdcurr, b.recd, b.paidcurr, b.paid, b.nl_no, b.bank_rec, b.allnames,
-                         b.cashb_no, b.nominal_no})
-    EXPECT_GE(f, 0);
-  EXPECT_EQ(current_index(b.fcb1), "FCBIND1.NDX");
-  EXPECT_EQ(current_index(b.fcb2), "FCBIND2.NDX");
-  EXPECT_EQ(current_index(b.fcb3), "FCBIND5.NDX");
+  for (bool demo : {false, true}) {
+    SCOPED_TRACE(demo ? "demo books" : "new books");
+    for (const auto& e : std::filesystem::directory_iterator("."))
+      std::filesystem::remove(e.path());
+    testbooks::make_books("fxcashbook", demo);
+    w4reset_system();
+    Outcome o = run(start_up, {});
+    EXPECT_FALSE(o.exited);
+    EXPECT_TRUE(vp.screens.empty()) << "nothing reported";
+    const FxBooks& b = g_books;
+    for (std::int16_t t : {b.fcb1, b.fcb2, b.fcb3}) EXPECT_GE(t, 0);
+    const std::int16_t indexes[] = {b.fcbind1, b.fcbind2, b.fcbind3, b.fcbind4,
+                                    b.fcbind5, b.fcbind6, b.fcbind7};
+    for (int i = 0; i < 7; ++i) {
+      const char* name = i4name_of(indexes[i]);
+      EXPECT_EQ(std::string(name ? name : ""), "FCBIND" + std::to_string(i + 1) + ".NDX");
+    }
+    for (std::int32_t f : {b.option, b.yourn, b.from_acc, b.to_acc, b.from_per, b.to_per, b.page,
+                           b.pause, b.reptype, b.reference, b.cb_no, b.date, b.period, b.details,
+                           b.recdcurr, b.recd, b.paidcurr, b.paid, b.nl_no, b.bank_rec, b.allnames,
+                           b.cashb_no, b.nominal_no})
+      EXPECT_GE(f, 0);
+    EXPECT_EQ(current_index(b.fcb1), "FCBIND1.NDX");
+    EXPECT_EQ(current_index(b.fcb2), "FCBIND2.NDX");
+    EXPECT_EQ(current_index(b.fcb3), "FCBIND5.NDX");
+    d4close_every();
+  }
 }
 
 TEST_F(FxStartup, MissingBooksAreReportedThenNamedInTheBoxAndTheProgramEnds) {
