@@ -104,15 +104,54 @@ Expected cashbook_form_000001() {
   return e;
 }
 
+// The form alone: Z has no list to switch to and leaves the form as it was.
 TEST_F(FxTest, EntryScreenFirstShowsTheFormWithTheNamesOfItsNumbers) {
-  run({'2', k::kEnter, 'X', k::kEsc});
-  ASSERT_EQ(shots().size(), 4u);
+  run({'2', k::kEnter, 'Z', 'X', k::kEsc});
+  ASSERT_EQ(shots().size(), 5u);
   Expected e = cashbook_form_000001();
   e.put(5, 51, "Main account        ");
   e.put(14, 51, "Sales               ");
   e.expect_in(shots()[2]);
   EXPECT_EQ(shots()[2].attr(1, 0), 7);
   EXPECT_EQ(shots()[2].attr(1, 30), 7);  // the title
+  e.expect_in(shots()[3]);
+}
+
+// Modify walks the form field by field, each with its message or none; once
+// the form is read the names of the new numbers are shown and the record
+// is stored with them.
+TEST_F(FxTest, EntryScreenModifiesWithTheFieldMessagesAndNamesTheNewNumbers) {
+  std::vector<int> keys = {'2', k::kEnter, 'M', k::kEnter, k::ctrl('Y'), '2', k::kEnter};
+  for (int i = 0; i < 7; ++i) keys.push_back(k::kEnter);  // DATE to PAID
+  // NL_NO filled to its width moves on by itself.
+  keys.insert(keys.end(), {k::ctrl('Y'), '3', '0', '0', k::kEnter, 'X', k::kEsc});
+  run(keys);
+  const struct {
+    std::size_t shot;  // the key read in the field
+    const char* message;
+  } fields[] = {
+      {3, "Your cheque No or receipt no etc"},  // REFERENCE
+      {4, ""},                                  // CB_NO
+      {7, ""},                                  // DATE
+      {8, "This is used for period  analysis"},
+      {9, ""},   // DETAILS
+      {10, ""},  // RECDCURR
+      {13, ""},  // PAID
+      {14, ""},  // NL_NO
+      {18, "When item has cleared through bank enter period details as above"},
+  };
+  for (const auto& f : fields)
+    EXPECT_EQ(message_line(shots().at(f.shot)), f.message) << "key " << f.shot;
+  // Before the form is read the names are still those of the old numbers.
+  EXPECT_EQ(shots().at(18).text(5, 51, 20), "Main account        ");
+  const Shot& read = shots().at(19);
+  EXPECT_EQ(read.text(4, 21, 6), "000001");
+  EXPECT_EQ(read.text(5, 51, 20), "Euro account        ");
+  EXPECT_EQ(read.text(14, 51, 20), " Not found ????     ");
+  const std::vector<std::string> f = fields_of("FCB2", stored_records("FCB2.DBF").at(1));
+  EXPECT_EQ(f[0], "000001");
+  EXPECT_EQ(f[1], " 2");
+  EXPECT_EQ(f[9], "300");
 }
 
 // Adds with the entry-only screen: the names appear once the form is read
@@ -378,6 +417,18 @@ TEST_F(FxTest, OptionFormsAsShownWithTheirMessagesAndAModification) {
   }
   // The review leaves the program at the reports menu afterwards.
   EXPECT_EQ(shots().at(shots().size() - 2).text(6, 22, 9), "Reports:-");
+}
+
+// The option screens set the do-nothing hook too: after the entry screen
+// has shown its names, each option form is drawn without them.
+TEST_F(FxTest, OptionFormsAfterTheEntryScreenShowNoNames) {
+  fx_actions().cashbook_analysis_report = fx_option_review_screen;
+  run({'2', k::kEnter, 'X', '4', k::kEnter, 'X', '2', k::kEnter, 'X', '5', k::kEnter, '1',
+       k::kEnter, 'X', k::kEsc, k::kEsc});
+  for (std::size_t entry : {2u, 8u})
+    EXPECT_NE(shots().at(entry).text(5, 51, 20), std::string(20, ' ')) << entry;
+  option_form(20, 21, "23").expect_in(shots().at(5));
+  option_form(14, 16, "23").expect_in(shots().at(13));
 }
 
 TEST_F(FxTest, OptionListCellByCellAddsAndShowsABigMemoryFigureAsStars) {
