@@ -3,6 +3,7 @@
 // files, the entry-only screen's name display and the display hook set back
 // by the other screens, the order each screen opens in, and a thousand
 // openings of each screen leaving the program at one level.
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -276,6 +277,29 @@ TEST_F(FxTest, BrowseScreenListsInReferenceOrderCellByCellAndModifies) {
   // The form shows all 15 characters, the list the first 8.
   EXPECT_EQ(shots().at(keys.size() - 3).text(8, 21, 15), "Consulting fees");
   EXPECT_EQ(shots().at(keys.size() - 2).text(5, 71, 9), "Consulti\272");
+}
+
+// A report leaves FCB2 in the order it walked, and the browse screen lists
+// it so from the top.
+TEST_F(FxTest, BrowseScreenAfterAReportListsInTheReportsOrder) {
+  Books b = sample_books();
+  b.option[8] = "1";  // to the printer: no stops
+  for (int i = 1; i <= 7; ++i) std::filesystem::remove("FCBIND" + std::to_string(i) + ".NDX");
+  write_books(b);
+  const struct {
+    int report;
+    const char* order[4];
+  } cases[] = {
+      {'1', {"000001", "000004", "000002", "000003"}},  // by cash book
+      {'3', {"000001", "000003", "000002", "000004"}},  // by nominal account
+  };
+  for (const auto& c : cases) {
+    run({'5', k::kEnter, c.report, k::kEnter, 'X', 'Q', k::kEnter, '3', k::kEnter, 'Z', 'T', 'X',
+         k::kEsc});
+    const Shot& list = shots().at(shots().size() - 2);
+    for (int i = 0; i < 4; ++i)
+      EXPECT_EQ(list.text(5 + i, 2, 6), c.order[i]) << char(c.report) << " line " << i;
+  }
 }
 
 TEST_F(FxTest, BrowseScreenAddsAfterTheListIsShown) {
