@@ -17,6 +17,17 @@ namespace {
 
 bool has(const std::string& s, const std::string& part) { return s.find(part) != std::string::npos; }
 
+// The screen with each run of blanks and line ends made one blank.
+std::string squeezed(const std::string& screen) {
+  std::string out;
+  for (char ch : screen) {
+    const bool blank = ch == ' ' || ch == '\n';
+    if (blank && (out.empty() || out.back() == ' ')) continue;
+    out += blank ? ' ' : ch;
+  }
+  return out;
+}
+
 FxBooks g_books;
 
 // Start-up up to the menus: storage, cleared screen, the books.
@@ -71,14 +82,17 @@ TEST_F(FxStartup, MissingBooksAreReportedThenNamedInTheBoxAndTheProgramEnds) {
   struct Case {
     const char* what;
     void (*spoil)();
-    std::vector<std::string> reports;
+    std::vector<std::string> reports;  // the name each report gives
+    const char* error;                 // the number and text of every report
     std::vector<std::string> box;
   } cases[] = {
       {"a table missing: its indexes are not tried", [] { std::filesystem::remove("FCB2.DBF"); },
        {"FCB2.DBF"},
+       "120 Opening File",
        {"FCB2.DBF FCBIND3.NDX FCBIND4.NDX FCBIND2.NDX", "dbktool init fxcashbook"}},
       {"an index missing", [] { std::filesystem::remove("FCBIND6.NDX"); },
        {"FCBIND6.NDX"},
+       "120 Opening File",
        {"These files are missing:", "FCBIND6.NDX", "dbktool init fxcashbook"}},
       {"a field missing",
        [] {
@@ -93,6 +107,7 @@ TEST_F(FxStartup, MissingBooksAreReportedThenNamedInTheBoxAndTheProgramEnds) {
          ASSERT_EQ(testbooks::dbktool({"index", "FCBIND7", "FCB3", "NOMINAL"}).status, 0);
        },
        {"NOMINAL_NO"},
+       "270 Unrecognized Field",
        {"These fields are missing:", "FCB3.DBF: NOMINAL_NO", "Restore those tables"}},
   };
   for (const Case& c : cases) {
@@ -107,8 +122,10 @@ TEST_F(FxStartup, MissingBooksAreReportedThenNamedInTheBoxAndTheProgramEnds) {
     EXPECT_TRUE(o.exited);
     EXPECT_EQ(o.status, 1);
     ASSERT_EQ(vp.screens.size(), c.reports.size() + 1);
-    for (std::size_t i = 0; i < c.reports.size(); ++i)
+    for (std::size_t i = 0; i < c.reports.size(); ++i) {
+      EXPECT_TRUE(has(squeezed(vp.screens[i]), c.error)) << vp.screens[i];
       EXPECT_TRUE(has(vp.screens[i], c.reports[i])) << vp.screens[i];
+    }
     const std::string& box = vp.screens.back();
     for (const std::string& line : c.box) EXPECT_TRUE(has(box, line)) << line << "\n" << box;
     EXPECT_TRUE(testbooks::folder_files() == before) << "a file was changed";
