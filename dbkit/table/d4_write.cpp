@@ -105,6 +105,13 @@ int d4changed(D4Table* t) {
   return d4write_table(t->self, t->record_number) < 0 ? -1 : 0;
 }
 
+int d4drop_changes() {
+  D4Table* t = d4table(d4state().current);
+  if (t == nullptr) return -1;
+  t->changed = 0;
+  return 0;
+}
+
 int d4changed_every() {
   D4State& s = d4state();
   int result = 0;
