@@ -218,6 +218,12 @@ TEST_F(CashbookReportsTest, ReferenceListsOnePeriodInReferenceOrderWithDetailsAs
   EXPECT_EQ(printed[head.size()], detail(kTxns[4], "Hotel Paris    "));
   EXPECT_EQ(printed[head.size() + 1], detail(kTxns[5], "Flights        "));
 
+  // Any other destination writes no DETAILS at all: the line ends with
+  // BANK_REC.
+  auto other = run_lines(fx_reference_body(), settings(1, 999, 54, 0, 2, 3, 3), {0, 0, 23, 120});
+  ASSERT_EQ(other.size(), head.size() + 2);
+  EXPECT_EQ(other[head.size()], detail(kTxns[4], "").substr(0, 70));
+
   // First period above the last: the headings alone.
   vp.push_key('\r');
   auto none = run_lines(fx_reference_body(), settings(1, 999, 54, 0, kFxScreen, 4, 3), {0, 0, 23, 120});
