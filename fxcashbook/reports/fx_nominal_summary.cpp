@@ -1,6 +1,8 @@
 // "4 Nominal Ledger Summary": one line of currency and sterling totals for
 // each nominal account (debit positive), on the account's name line, then
 // the grand totals.
+#include <algorithm>
+
 #include "fxcashbook/reports/fx_report_lines.h"
 #include "fxcashbook/reports/fx_report_bodies.h"
 #include "fxcashbook/reports/fx_reports.h"
@@ -9,13 +11,18 @@ namespace {
 
 constexpr const char* kRule = " --------- --------- --------- --------- --------- ---------";
 
+// The totals from column 19 on. After a stop on the screen the output stands
+// past column 19, at the end of "Press Return( Q Quit)"; the totals then
+// follow it, each moved on by as much, since going back over it would send
+// a form feed to the screen.
 void totals_line(FxReport& r, double curr_paid, double curr_recd, double paid, double recd) {
-  fx_amount(r, 19, curr_paid, 10);
-  fx_amount(r, 29, curr_recd, 10);
-  fx_amount(r, 39, curr_paid - curr_recd, 10);
-  fx_amount(r, 49, paid, 10);
-  fx_amount(r, 59, recd, 10);
-  fx_amount(r, 69, paid - recd, 10);
+  const int shift = std::max(0, r4col(r.out) - 19);
+  fx_amount(r, 19 + shift, curr_paid, 10);
+  fx_amount(r, 29 + shift, curr_recd, 10);
+  fx_amount(r, 39 + shift, curr_paid - curr_recd, 10);
+  fx_amount(r, 49 + shift, paid, 10);
+  fx_amount(r, 59 + shift, recd, 10);
+  fx_amount(r, 69 + shift, paid - recd, 10);
 }
 
 void group_totals(FxReport& r) {

@@ -211,6 +211,22 @@ TEST_F(NominalReportsTest, SummaryWritesEachAccountsTotalsOnItsNameLine) {
   EXPECT_EQ(lines, expected);
 }
 
+// A stop on the screen between an account's records and the next account:
+// the totals come after "Press Return( Q Quit)", moved on past it, rather
+// than going back over it (which would send a form feed to the screen).
+TEST_F(NominalReportsTest, SummaryTotalsAfterAScreenStopFollowTheStop) {
+  vp.push_keys({'\r', '\r', '\r', '\r', '\r', '\r', '\r'});
+  // The headings count 6: the first record's check stops.
+  std::string bytes = run_body(fx_nominal_summary_body(), settings(1, 999, 5, 0, kFxScreen));
+  EXPECT_EQ(bytes.find('\f'), std::string::npos);
+  auto lines = devicelines::lines_of(bytes);
+  ASSERT_GE(lines.size(), 6u);
+  EXPECT_EQ(lines[5], at({{1, "100"}, {5, "Sales        "}}));
+  EXPECT_EQ(lines[6], at({{1, "Press Return( Q Quit)"}, {22, amount(0, 10)}, {32, amount(500, 10)},
+                          {42, amount(-500, 10)}, {52, amount(0, 10)}, {62, amount(400, 10)},
+                          {72, amount(-400, 10)}}));
+}
+
 TEST_F(NominalReportsTest, RangeEndBelowStartGivesHeadingsAndZeroTotalsOnly) {
   vp.push_key('\r');
   auto lines = run_lines(fx_nominal_analysis_body(), settings(300, 200, 54, 0, kFxScreen));
