@@ -41,7 +41,7 @@ bool write_all(int fd, const std::uint8_t* data, std::size_t n) {
 }  // namespace
 
 Platform::Platform() = default;
-Platform::~Platform() = default;
+Platform::~Platform() { flush_printer(); }
 
 // --- Display memory -------------------------------------------------------
 
@@ -188,10 +188,47 @@ void Platform::teletype(std::span<const std::uint8_t> bytes) {
   if (changed) display_changed();
 }
 
+namespace {
+
+constexpr std::size_t kPrinterGather = 64 * 1024;
+
+int open_printer_file() {
+  int fd;
+  do {
+    fd = ::open("PRINTER.PRN", O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+  } while (fd < 0 && errno == EINTR);
+  return fd;
+}
+
+}  // namespace
+
+void Platform::hold_printer(bool hold) {
+  if (!hold) flush_printer();
+  printer_held_ = hold;
+}
+
+bool Platform::flush_printer() {
+  if (printer_fd_ < 0) return true;
+  bool ok = write_all(printer_fd_, reinterpret_cast<const std::uint8_t*>(printer_pending_.data()),
+                      printer_pending_.size());
+  if (::close(printer_fd_) != 0) ok = false;
+  printer_fd_ = -1;
+  printer_pending_.clear();
+  return ok;
+}
+
 bool Platform::append_printer(std::span<const std::uint8_t> bytes) {
+  if (printer_held_) {
+    if (printer_fd_ < 0) {
+      printer_fd_ = open_printer_file();
+      if (printer_fd_ < 0) return false;
+    }
+    printer_pending_.append(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    return printer_pending_.size() < kPrinterGather || flush_printer();
+  }
   // Opened for each write, in append mode, so that the file is never
   // truncated and always lands in the directory current at the time.
-  int fd = ::open("PRINTER.PRN", O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+  int fd = open_printer_file();
   if (fd < 0) return false;
   bool ok = write_all(fd, bytes.data(), bytes.size());
   if (::close(fd) != 0) ok = false;

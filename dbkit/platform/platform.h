@@ -94,6 +94,16 @@ class Platform {
                     reinterpret_cast<const std::uint8_t*>(text.data()),
                     text.size()));
   }
+  // While the printer is held, bytes for handle 4 gather in memory (the file
+  // opened at the first of them, so they land where they were sent) and
+  // reach PRINTER.PRN in one write when 64 KiB have gathered, at
+  // flush_printer, or when the hold ends; a report holds it from its first
+  // line to its end, so that a printed report costs a few writes instead of
+  // an open, a write and a close for every text and every move. Not held,
+  // every write reaches the file at once. Holds do not nest.
+  void hold_printer(bool hold);
+  // Writes what has gathered; false when the file could not take it.
+  bool flush_printer();
   // Moves the teletype console cursor (w4clear_rows(-1) homes it).
   void home_console() { console_row_ = 0; console_col_ = 0; }
   int console_row() const { return console_row_; }
@@ -129,6 +139,9 @@ class Platform {
   bool append_printer(std::span<const std::uint8_t> bytes);
 
   std::array<std::uint8_t, kScreenBytes> vram_{};
+  bool printer_held_ = false;
+  int printer_fd_ = -1;           // open while held bytes are waiting
+  std::string printer_pending_;   // held bytes not yet written
   int cursor_row_ = 0, cursor_col_ = 0;
   int cursor_first_ = 6, cursor_last_ = 7;
   int console_row_ = 0, console_col_ = 0;

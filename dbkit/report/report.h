@@ -31,10 +31,13 @@ struct R4Output {
 // --- Opening and closing -------------------------------------------------------
 // Defines the report window (screen coordinates, as w4new takes them) and
 // directs its output to `handle`. The window stays current. 0, or -1 when
-// no window could be defined.
+// no window could be defined. On the printer the bytes gather in memory and
+// reach PRINTER.PRN in large writes: at every key wait, and all of them by
+// r4close.
 int r4open(R4Output& out, std::int16_t first_row, std::int16_t first_col,
            std::int16_t last_row, std::int16_t last_col, std::int16_t handle);
-// Hides and closes the report window (nothing when it is not open).
+// Writes out what the printer gathered, then hides and closes the report
+// window (nothing when it is not open).
 void r4close(R4Output& out);
 
 // Before a printed report: 0 when PRINTER.PRN in the current directory can

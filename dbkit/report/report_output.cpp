@@ -6,6 +6,7 @@
 #include <string>
 
 #include "dbkit/get/get.h"
+#include "dbkit/platform/platform.h"
 #include "dbkit/platform/printer_file.h"
 #include "dbkit/report/report.h"
 #include "dbkit/window/error.h"
@@ -35,11 +36,15 @@ int r4open(R4Output& out, std::int16_t first_row, std::int16_t first_col,
   }
   out.handle = handle;
   w4output_to(handle);
+  // The report's printed bytes gather and reach the file in large writes;
+  // r4close and every key wait write them out.
+  if (handle == kR4Printer) dbkit::platform::platform().hold_printer(true);
   return 0;
 }
 
 void r4close(R4Output& out) {
   if (out.window < 0) return;
+  if (out.handle == kR4Printer) dbkit::platform::platform().hold_printer(false);
   w4hide(out.window);
   w4close_window(out.window);
   out.window = -1;

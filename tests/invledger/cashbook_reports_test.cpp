@@ -143,10 +143,16 @@ TEST_F(CashbookReportTest, PrinterPageBreaksWithPause) {
   small_books();
   vp.printer_file(true);
   vp.push_keys({' ', ' '});
+  // While a pause box waits, the printer file holds every byte sent so far.
+  std::vector<bool> file_complete_at_pause;
+  vp.at_key = [&](int) {
+    file_complete_at_pause.push_back(testfiles::read_file("PRINTER.PRN") == vp.output(kR4Printer));
+  };
   const std::string bytes =
       run_body(ledger_cashbook_analysis_body, settings(0, 99, 5, 1, kLedgerPrinter),
                kLedgerCashbookWindow);
   EXPECT_EQ(vp.keys_left(), 0u);
+  EXPECT_EQ(file_complete_at_pause, (std::vector<bool>{true, true}));
   const Lines got = lines_of(bytes);
   // heading 4, cashbook 1 heading 3, R001 4, R002 5, R003 6: break.
   ASSERT_GE(got.size(), 11u);

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -167,6 +168,51 @@ TEST(Devices, PrinterAppendsToPrinterPrnAndOtherHandlesAreRefused) {
     EXPECT_FALSE(p.write_device(h, "x")) << h;
     EXPECT_EQ(p.output(h), "") << h;
   }
+}
+
+// A held printer gathers its bytes: nothing reaches the file until a flush,
+// 64 KiB gathered, or the end of the hold; the bytes land in the file that
+// was current when the first of them was sent, even when the current
+// directory has changed since.
+TEST(Devices, HeldPrinterGathersAndWritesAtFlushAtTheLimitAndAtTheEndOfTheHold) {
+  InTempDir dir;
+  VirtualPlatform p;
+  p.printer_file(true);
+  p.hold_printer(true);
+  ASSERT_TRUE(p.write_device(4, "line 1\r\n"));
+  EXPECT_EQ(InTempDir::read_file("PRINTER.PRN"), "") << "gathered, not yet written";
+  ASSERT_TRUE(p.flush_printer());
+  EXPECT_EQ(InTempDir::read_file("PRINTER.PRN"), "line 1\r\n");
+
+  ASSERT_TRUE(p.write_device(4, "line 2\f"));
+  std::filesystem::create_directory("elsewhere");
+  std::filesystem::current_path("elsewhere");
+  p.hold_printer(false);
+  std::filesystem::current_path("..");
+  EXPECT_EQ(InTempDir::read_file("PRINTER.PRN"), "line 1\r\nline 2\f");
+  EXPECT_FALSE(std::filesystem::exists("elsewhere/PRINTER.PRN"));
+
+  // Not held: at once, as before.
+  ASSERT_TRUE(p.write_device(4, "x"));
+  EXPECT_EQ(InTempDir::read_file("PRINTER.PRN"), "line 1\r\nline 2\fx");
+
+  // Held, 64 KiB gathered go out without a flush.
+  p.hold_printer(true);
+  const std::string block(1024, 'b');
+  for (int i = 0; i < 64; ++i) ASSERT_TRUE(p.write_device(4, block));
+  EXPECT_EQ(InTempDir::read_file("PRINTER.PRN").size(), 8u + 7u + 1u + 64u * 1024u);
+  p.hold_printer(false);
+  EXPECT_EQ(p.output(4).size(), 8u + 7u + 1u + 64u * 1024u);
+}
+
+// A held printer whose file cannot be opened says so at the write.
+TEST(Devices, HeldPrinterRefusedWhenTheFileCannotBeOpened) {
+  InTempDir dir;
+  std::filesystem::create_directory("PRINTER.PRN");
+  BatchPlatform b;
+  b.hold_printer(true);
+  EXPECT_FALSE(b.write_device(4, "lost"));
+  b.hold_printer(false);
 }
 
 TEST(Devices, BatchPrinterToo) {
