@@ -71,6 +71,37 @@ TEST_F(ReportFailureTest, WalkEndsAtAMoveThatFails) {
   }
 }
 
+// A pack done by another program: the table on disk keeps its first four
+// records while INV5 still lists all ten. The walk reaches a record past the
+// table's end, the read is reported once, and the walk ends there: the
+// report shows what it read before and goes to its end.
+TEST_F(ReportFailureTest, WalkOverAnIndexLeftStaleByAPackElsewhereEnds) {
+  std::vector<Txn> txns;
+  for (int i = 0; i < 10; ++i) {
+    Txn t = stock_txn("A" + std::to_string(i), 1, 10);
+    t.stockno = 1 + i % 3;  // stock 1: records 1, 4, 7, 10
+    txns.push_back(t);
+  }
+  make_books({Option{}}, txns, {}, {{"Alpha", 1, 0, 0}});
+  const std::vector<Txn> kept(txns.begin(), txns.begin() + 4);
+  testfiles::write_file("INVEST2.DBF", table_file(kInvest2, records_of(kept)));
+  vp.push_keys({13, 13});  // the stop before stock 1 and the report end
+
+  const std::vector<std::string> lines =
+      run_lines(ledger_stock_analysis_body, settings(0, 99, 1000, 0, 0));
+  ASSERT_EQ(errors().size(), 1u);
+  EXPECT_NE(errors()[0].find("INVEST2.DBF"), std::string::npos) << errors()[0];
+  std::vector<std::string> refs;
+  for (const std::string& l : lines)
+    if (l.size() > 2 && l[1] == 'A' && std::isdigit(static_cast<unsigned char>(l[2])))
+      refs.push_back(l.substr(1, 2));
+  EXPECT_EQ(refs, (std::vector<std::string>{"A0", "A3"}));
+  ASSERT_GE(lines.size(), 2u);
+  EXPECT_EQ(lines[lines.size() - 2], " From Stock No     0 To Stock No    99     20.00      0.00");
+  EXPECT_EQ(lines.back(), " Press a key to continue");
+  EXPECT_EQ(vp.keys_left(), 0u);
+}
+
 namespace {
 
 void stock_summary(LedgerBooks& books, LedgerReport& r) { ledger_stock_summary_body(books, r); }
