@@ -247,3 +247,48 @@ TEST_F(CashbookReportTest, BalancesPageBreak) {
                         {50, "     42.50"}}));
   EXPECT_EQ(got.back().back(), '\f');
 }
+
+// Journals (cashbook 98) come in pairs that cancel; opening balances
+// (cashbook 99) sort last, so a range ending at 98 leaves them out.
+TEST_F(CashbookReportTest, BalancesOfJournalsAndOpeningBalances) {
+  make_books({Option{}},
+             {{"A1", 1, 0, "20240101", "Paid in", 0, 100, 0, 0, 12, 0},
+              {"J1", 98, 0, "20240131", "Tax deducted", 0, 0, 0, 28.05, 10, 1},
+              {"J1", 98, 0, "20240131", "Tax deducted", 0, 28.05, 0, 0, 3, 1},
+              {"O1", 99, 0, "20240101", "Bank b/fwd", 0, 5000, 0, 0, 1, 1}},
+             {{"Bank Current", 1, 0}, {"Journals", 98, 0}, {"Opening Balances", 99, 0}});
+  auto line = [](const std::string& no, const std::string& name, const std::string& recd,
+                 const std::string& paid, const std::string& balance) {
+    return at({{1, no}, {7, text(name, 20)}, {30, recd}, {40, paid}, {50, balance}});
+  };
+  struct Case {
+    int to;
+    Lines cashbooks;
+    std::string totals;
+  };
+  const std::vector<Case> cases = {
+      {98,
+       {line(" 1", "Bank Current", "    100.00", "      0.00", "    100.00"),
+        line("98", "Journals", "     28.05", "     28.05", "      0.00")},
+       at({{1, "Totals"}, {30, "    128.05"}, {40, "     28.05"}, {50, "    100.00"}})},
+      {99,
+       {line(" 1", "Bank Current", "    100.00", "      0.00", "    100.00"),
+        line("98", "Journals", "     28.05", "     28.05", "      0.00"),
+        line("99", "Opening Balances", "   5000.00", "      0.00", "   5000.00")},
+       at({{1, "Totals"}, {30, "   5128.05"}, {40, "     28.05"}, {50, "   5100.00"}})},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.to);
+    const Lines expected =
+        heading(" Cashbook Balances") +
+        Lines{at({{1, "From No "}, {9, "   1"}, {21, "To No "}, {27, c.to == 98 ? "  98" : "  99"}}),
+              " A/c   DETAILS                 --RECD--  --PAID--   BALANCE ",
+              " ---- --------------------     --------- --------- ---------", ""} +
+        c.cashbooks +
+        Lines{" ", at({{30, " --------- --------- ---------"}}), c.totals,
+              at({{30, "========== ========= ========="}}) + "\f"};
+    EXPECT_EQ(run(ledger_cashbook_balances_body, settings(1, c.to, 54, 0, kLedgerPrinter),
+                  kLedgerBalancesWindow),
+              expected);
+  }
+}
