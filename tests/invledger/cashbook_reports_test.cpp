@@ -292,3 +292,19 @@ TEST_F(CashbookReportTest, BalancesOfJournalsAndOpeningBalances) {
               expected);
   }
 }
+
+// A page break between a cashbook's name line and its figures: the name
+// line comes again at the top of the new page with the figures on it.
+TEST_F(CashbookReportTest, BalancesBreakBeforeTheFiguresRepeatsTheName) {
+  small_books();
+  // Counter: 8 once the first name line is written; page length 7 breaks
+  // after cashbook 1's first transaction.
+  const Lines got = run(ledger_cashbook_balances_body, settings(0, 99, 7, 0, kLedgerPrinter),
+                        kLedgerBalancesWindow);
+  ASSERT_GE(got.size(), 11u);
+  EXPECT_EQ(got[8], at({{1, " 1"}, {7, "Bank Current        "}}) + "\f");
+  EXPECT_EQ(got[9], at({{1, " 1"}, {7, "Bank Current        "}, {30, "    530.25"},
+                        {40, "    120.50"}, {50, "    409.75"}}));
+  EXPECT_EQ(got[10], at({{1, "Account not found"}, {30, "     45.00"}, {40, "      2.50"},
+                         {50, "     42.50"}}));
+}
