@@ -64,7 +64,10 @@ bool books_table_open(const BooksOpening& b) { return b.table_opened; }
 std::int16_t books_open_index(BooksOpening& b, const char* name) {
   const std::string file = completed(name, ".NDX");
   if (!b.table_opened) {
-    b.missing.push_back(file);
+    if (present(file))
+      b.untried_indexes.emplace_back(file, b.table);
+    else
+      b.missing.push_back(file);
     return -1;
   }
   const std::int16_t i = i4open_file(name);
@@ -86,7 +89,7 @@ std::int32_t books_field(BooksOpening& b, const char* name) {
 
 bool books_complete(const BooksOpening& b) {
   return b.missing.empty() && b.refused_tables.empty() && b.refused_indexes.empty() &&
-         b.missing_fields.empty();
+         b.untried_indexes.empty() && b.missing_fields.empty();
 }
 
 std::vector<std::string> books_missing_lines(const BooksOpening& b) {
@@ -101,10 +104,10 @@ std::vector<std::string> books_missing_lines(const BooksOpening& b) {
     std::vector<std::string> names;
     for (const auto& [index, table] : b.refused_indexes) names.push_back(index);
     wrapped(names, lines);
-    lines.push_back("Rebuild each with:");
-    for (const auto& [index, table] : b.refused_indexes)
-      lines.push_back("  dbktool reindex " + without_ext(table) + " " + without_ext(index));
-    lines.push_back("or delete it and run:  dbktool init " + b.program);
+    // Rebuilding one from its own header cannot help: the rebuild opens it
+    // first and meets the same refusal. Made afresh, it takes the key the
+    // program's books are made with.
+    lines.push_back("Delete each and make it again with:  dbktool init " + b.program);
   }
   if (!b.refused_tables.empty()) {
     lines.push_back("These tables are damaged or not tables:");
@@ -116,6 +119,25 @@ std::vector<std::string> books_missing_lines(const BooksOpening& b) {
   }
   if (!b.refused_tables.empty() || !b.missing_fields.empty())
     lines.push_back("Restore those tables from a backup copy.");
+  if (!b.untried_indexes.empty()) {
+    lines.push_back("These indexes were not opened, as their table was not:");
+    std::vector<std::string> names;
+    for (const auto& [index, table] : b.untried_indexes) names.push_back(index);
+    wrapped(names, lines);
+    // One command per table, naming all of its indexes.
+    lines.push_back("When their table is back, rebuild them with:");
+    std::string command;
+    std::string table_of_command;
+    for (const auto& [index, table] : b.untried_indexes) {
+      if (table != table_of_command) {
+        if (!command.empty()) lines.push_back(command);
+        command = "  dbktool reindex " + without_ext(table);
+        table_of_command = table;
+      }
+      command += " " + without_ext(index);
+    }
+    lines.push_back(command);
+  }
   return lines;
 }
 

@@ -8,7 +8,9 @@
 // opened must not have its indexes opened or its fields looked up (they
 // would attach to whichever table is current), so books_open_index and
 // books_field try nothing while the last table named was not opened; its
-// indexes then count as missing.
+// indexes then count as not opened: missing when their files are not there,
+// otherwise named apart, since they must be rebuilt once their table is back
+// (`dbktool init` leaves a file that is there as it is).
 #pragma once
 
 #include <cstdint>
@@ -26,8 +28,11 @@ struct BooksOpening {
   // Tables that are there but could not be opened.
   std::vector<std::string> refused_tables;
   // Indexes that are there but were refused (damaged, out of date, or not
-  // fitting their table), each with its table's name for `dbktool reindex`.
+  // fitting their table), each with its table's name.
   std::vector<std::pair<std::string, std::string>> refused_indexes;
+  // Indexes that are there but were not tried because their table was not
+  // opened, each with its table's name.
+  std::vector<std::pair<std::string, std::string>> untried_indexes;
   // Fields not found: "TABLE.DBF: NAME".
   std::vector<std::string> missing_fields;
   // The tables opened so far.

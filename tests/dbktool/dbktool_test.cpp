@@ -67,6 +67,9 @@ TEST_F(DbktoolTest, HelpDescribesEveryCommand) {
   for (const DbktoolCommand& c : dbktool_commands()) {
     EXPECT_NE(out.find(std::string("dbktool ") + c.name + " " + c.usage), std::string::npos)
         << c.name;
+    // The help puts the name before the arguments; it is not said twice.
+    EXPECT_EQ(out.find(std::string("dbktool ") + c.name + " " + c.name + " "), std::string::npos)
+        << c.name;
     EXPECT_NE(out.find(std::string(c.help).substr(0, 20)), std::string::npos) << c.name;
   }
   EXPECT_EQ(run({"dump", "--help"}), 0);
