@@ -25,11 +25,34 @@ std::int16_t i16(int v) {
   return static_cast<std::int16_t>(std::clamp(v, -32768, 32767));
 }
 
+// The window's own row is set back to 0 once it has come this far.
+constexpr int kRowsBeforeRebase = 16384;
+
+// The window row of report row `row`, the report window being current. On
+// a move to a later row when the window's row has grown large, the window
+// is first told it stands at row 0 of the same column, nothing being sent
+// (the device is detached meanwhile), and the rows before are added to the
+// report's row base: the move then sends exactly the line ends it would
+// have, and the window's row stays far from the end of its 16 bits.
+int window_row(R4Output& out, int row) {
+  const int now = w4cursor_row();
+  if (out.handle >= 0 && now >= kRowsBeforeRebase && row > now + out.row_base) {
+    const std::int16_t col = w4cursor_col();
+    const std::int16_t handle = w4output_to(-1);
+    w4form_feed();
+    w4move_to(0, col);
+    w4output_to(handle);
+    out.row_base += now;
+  }
+  return row - out.row_base;
+}
+
 }  // namespace
 
 int r4open(R4Output& out, std::int16_t first_row, std::int16_t first_col,
            std::int16_t last_row, std::int16_t last_col, std::int16_t handle) {
   out.window = w4new(first_row, first_col, last_row, last_col);
+  out.row_base = 0;
   if (out.window < 0) {
     out.handle = -1;
     return -1;
@@ -49,6 +72,7 @@ void r4close(R4Output& out) {
   w4close_window(out.window);
   out.window = -1;
   out.handle = -1;
+  out.row_base = 0;
 }
 
 int r4printer_check() {
@@ -61,7 +85,7 @@ int r4printer_check() {
 
 int r4text(R4Output& out, int row, int col, std::string_view text) {
   if (!select(out)) return -1;
-  return w4put_field(i16(row), i16(col), text.data(), static_cast<int>(text.size()));
+  return w4put_field(i16(window_row(out, row)), i16(col), text.data(), static_cast<int>(text.size()));
 }
 
 int r4text_width(R4Output& out, int row, int col, std::string_view text, int width) {
@@ -72,32 +96,33 @@ int r4text_width(R4Output& out, int row, int col, std::string_view text, int wid
 
 int r4double(R4Output& out, int row, int col, double value, int width, int decimals) {
   if (!select(out)) return -1;
-  return w4put_double(i16(row), i16(col), value, i16(width), i16(decimals));
+  return w4put_double(i16(window_row(out, row)), i16(col), value, i16(width), i16(decimals));
 }
 
 int r4long(R4Output& out, int row, int col, std::int32_t value, int width) {
   if (!select(out)) return -1;
-  return w4put_long(i16(row), i16(col), value, i16(width));
+  return w4put_long(i16(window_row(out, row)), i16(col), value, i16(width));
 }
 
 int r4field(R4Output& out, int row, int col, std::int32_t field) {
   if (!select(out)) return -1;
-  return g4show_field(i16(row), i16(col), field);
+  return g4show_field(i16(window_row(out, row)), i16(col), field);
 }
 
 int r4move(R4Output& out, int row, int col) {
   if (!select(out)) return -1;
-  return w4move_to(i16(row), i16(col));
+  return w4move_to(i16(window_row(out, row)), i16(col));
 }
 
 int r4form_feed(R4Output& out) {
   if (!select(out)) return -1;
+  out.row_base = 0;
   return w4form_feed();
 }
 
 int r4row(const R4Output& out) {
   if (!select(out)) return 0;
-  return w4cursor_row();
+  return w4cursor_row() + out.row_base;
 }
 
 int r4col(const R4Output& out) {
