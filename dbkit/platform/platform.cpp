@@ -211,17 +211,34 @@ bool Platform::flush_printer() {
   if (printer_fd_ < 0) return true;
   bool ok = write_all(printer_fd_, reinterpret_cast<const std::uint8_t*>(printer_pending_.data()),
                       printer_pending_.size());
-  if (::close(printer_fd_) != 0) ok = false;
+  if (!ok) note_printer_error();
+  if (::close(printer_fd_) != 0 && ok) {
+    note_printer_error();
+    ok = false;
+  }
   printer_fd_ = -1;
   printer_pending_.clear();
   return ok;
+}
+
+int Platform::take_printer_error() {
+  int e = printer_error_;
+  printer_error_ = 0;
+  return e;
+}
+
+void Platform::note_printer_error() {
+  if (printer_error_ == 0) printer_error_ = errno != 0 ? errno : EIO;
 }
 
 bool Platform::append_printer(std::span<const std::uint8_t> bytes) {
   if (printer_held_) {
     if (printer_fd_ < 0) {
       printer_fd_ = open_printer_file();
-      if (printer_fd_ < 0) return false;
+      if (printer_fd_ < 0) {
+        note_printer_error();
+        return false;
+      }
     }
     printer_pending_.append(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     return printer_pending_.size() < kPrinterGather || flush_printer();
@@ -229,9 +246,16 @@ bool Platform::append_printer(std::span<const std::uint8_t> bytes) {
   // Opened for each write, in append mode, so that the file is never
   // truncated and always lands in the directory current at the time.
   int fd = open_printer_file();
-  if (fd < 0) return false;
+  if (fd < 0) {
+    note_printer_error();
+    return false;
+  }
   bool ok = write_all(fd, bytes.data(), bytes.size());
-  if (::close(fd) != 0) ok = false;
+  if (!ok) note_printer_error();
+  if (::close(fd) != 0 && ok) {
+    note_printer_error();
+    ok = false;
+  }
   return ok;
 }
 

@@ -104,6 +104,10 @@ class Platform {
   void hold_printer(bool hold);
   // Writes what has gathered; false when the file could not take it.
   bool flush_printer();
+  // The system's error number of the first printer write that failed since
+  // the last call (0 when none), cleared by the call: a report asks at its
+  // end, so that bytes lost to a full disk are not taken as printed.
+  int take_printer_error();
   // Moves the teletype console cursor (w4clear_rows(-1) homes it).
   void home_console() { console_row_ = 0; console_col_ = 0; }
   int console_row() const { return console_row_; }
@@ -137,11 +141,13 @@ class Platform {
   void teletype(std::span<const std::uint8_t> bytes);
   // Appends to PRINTER.PRN; false when the file cannot be written.
   bool append_printer(std::span<const std::uint8_t> bytes);
+  void note_printer_error();
 
   std::array<std::uint8_t, kScreenBytes> vram_{};
   bool printer_held_ = false;
   int printer_fd_ = -1;           // open while held bytes are waiting
   std::string printer_pending_;   // held bytes not yet written
+  int printer_error_ = 0;         // first failure since take_printer_error
   int cursor_row_ = 0, cursor_col_ = 0;
   int cursor_first_ = 6, cursor_last_ = 7;
   int console_row_ = 0, console_col_ = 0;

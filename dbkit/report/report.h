@@ -44,7 +44,9 @@ struct R4Output {
 int r4open(R4Output& out, std::int16_t first_row, std::int16_t first_col,
            std::int16_t last_row, std::int16_t last_col, std::int16_t handle);
 // Writes out what the printer gathered, then hides and closes the report
-// window (nothing when it is not open).
+// window (nothing when it is not open). A printed report some of whose
+// bytes the printer file refused (a disk that filled meanwhile) reports
+// error 160 with the file name and the system's reason first.
 void r4close(R4Output& out);
 
 // Before a printed report: 0 when PRINTER.PRN in the current directory can

@@ -61,13 +61,24 @@ int r4open(R4Output& out, std::int16_t first_row, std::int16_t first_col,
   w4output_to(handle);
   // The report's printed bytes gather and reach the file in large writes;
   // r4close and every key wait write them out.
-  if (handle == kR4Printer) dbkit::platform::platform().hold_printer(true);
+  if (handle == kR4Printer) {
+    dbkit::platform::platform().take_printer_error();  // a failure before is not this report's
+    dbkit::platform::platform().hold_printer(true);
+  }
   return 0;
 }
 
 void r4close(R4Output& out) {
   if (out.window < 0) return;
-  if (out.handle == kR4Printer) dbkit::platform::platform().hold_printer(false);
+  if (out.handle == kR4Printer) {
+    dbkit::platform::Platform& p = dbkit::platform::platform();
+    p.hold_printer(false);
+    // Bytes the printer file did not take (its disk filled during the
+    // report, say): the report is not passed off as printed.
+    if (int e = p.take_printer_error())
+      w4report_error(160, dbkit::platform::kPrinterFileName, std::strerror(e),
+                     static_cast<const char*>(nullptr));
+  }
   w4hide(out.window);
   w4close_window(out.window);
   out.window = -1;

@@ -164,6 +164,33 @@ TEST_F(ReportFailureTest, PrinterFileThatCannotBeWrittenIsRefusedWithItsReason) 
   }
 }
 
+// A printer file that takes the check but not the report (here a link to a
+// device that is always full, as a disk that fills during the report): the
+// report runs to its end and then says the file did not take it, rather
+// than return as if it had printed.
+TEST_F(ReportFailureTest, PrinterFileThatFillsDuringTheReportIsReportedAtItsEnd) {
+  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
+  make_books({Option{}}, {stock_txn("A1", 1, 10)});
+  std::filesystem::create_symlink("/dev/full", "PRINTER.PRN");
+  vp.printer_file(true);
+  LedgerReport r;
+  ASSERT_EQ(ledger_report_open(r, {1, 0, 23, 120}, settings(0, 99, 54, 0, 1)), 0);
+  EXPECT_TRUE(errors().empty()) << "the check finds nothing wrong";
+  ledger_stock_summary_body(books, r);
+  EXPECT_TRUE(errors().empty()) << "nothing is said while the report runs";
+  ledger_report_close(r);
+  ASSERT_EQ(errors().size(), 1u);
+  EXPECT_EQ(errors().back(), testreport::report_line(160, {"PRINTER.PRN", "No space left on device"}));
+  EXPECT_EQ(windows_in_use(), 0);
+
+  // The next printed report starts afresh: with the file writable again,
+  // nothing is reported.
+  std::filesystem::remove("PRINTER.PRN");
+  run_body(stock_summary, settings(0, 99, 54, 0, 1));
+  EXPECT_EQ(errors().size(), 1u);
+  EXPECT_FALSE(testfiles::read_file("PRINTER.PRN").empty());
+}
+
 TEST_F(ReportFailureTest, PrintedReportIsAppendedToThePrinterFile) {
   make_books({Option{}}, {stock_txn("A1", 1, 10)});
   testfiles::write_file("PRINTER.PRN", "earlier report\f");

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <stdexcept>
@@ -205,7 +206,8 @@ TEST(Devices, HeldPrinterGathersAndWritesAtFlushAtTheLimitAndAtTheEndOfTheHold) 
   EXPECT_EQ(p.output(4).size(), 8u + 7u + 1u + 64u * 1024u);
 }
 
-// A held printer whose file cannot be opened says so at the write.
+// A printer whose file cannot be opened says so at the write and keeps the
+// reason.
 TEST(Devices, HeldPrinterRefusedWhenTheFileCannotBeOpened) {
   InTempDir dir;
   std::filesystem::create_directory("PRINTER.PRN");
@@ -213,6 +215,9 @@ TEST(Devices, HeldPrinterRefusedWhenTheFileCannotBeOpened) {
   b.hold_printer(true);
   EXPECT_FALSE(b.write_device(4, "lost"));
   b.hold_printer(false);
+  // The failure is kept for whoever asks, once.
+  EXPECT_EQ(b.take_printer_error(), EISDIR);
+  EXPECT_EQ(b.take_printer_error(), 0);
 }
 
 TEST(Devices, BatchPrinterToo) {
