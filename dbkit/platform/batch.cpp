@@ -3,17 +3,23 @@
 // error, and an end of the process that can be intercepted.
 #include "dbkit/platform/batch.h"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+
+#include "dbkit/platform/file_io.h"
 
 namespace dbkit::platform {
 
 int BatchPlatform::read_key() { return 13; }
 
 bool BatchPlatform::write_device(int handle, std::span<const std::uint8_t> bytes) {
-  // Through stdio so that the bytes keep their order with whatever else the
-  // tool prints on the same stream.
+  // Standard error through stdio; standard output flushed and then written
+  // straight to the descriptor, so the bytes keep their order with whatever
+  // else the tool printed and each write is one counted system call.
   std::FILE* stream = nullptr;
   switch (handle) {
     case 1:
@@ -26,10 +32,27 @@ bool BatchPlatform::write_device(int handle, std::span<const std::uint8_t> bytes
       std::fflush(stdout);
       return append_printer(bytes);
     default:
-      return false;
+      return refuse_device();
   }
   if (bytes.empty()) return true;
-  return std::fwrite(bytes.data(), 1, bytes.size(), stream) == bytes.size();
+  if (handle == 1) {
+    std::fflush(stdout);
+    const std::uint8_t* at = bytes.data();
+    std::size_t left = bytes.size();
+    while (left > 0) {
+      file_count_calls(1);
+      const ssize_t n = ::write(STDOUT_FILENO, at, left);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) return refuse_device();
+      at += n;
+      left -= static_cast<std::size_t>(n);
+    }
+    return true;
+  }
+  // A stream that takes less is not a file this platform names: it fails
+  // without a reason, as a refused handle does.
+  if (std::fwrite(bytes.data(), 1, bytes.size(), stream) == bytes.size()) return true;
+  return refuse_device();
 }
 
 void BatchPlatform::lock_wait_started(std::string_view file_name) {

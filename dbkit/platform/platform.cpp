@@ -17,6 +17,7 @@
 #include <string>
 
 #include "dbkit/platform/batch.h"
+#include "dbkit/platform/printer_file.h"
 
 namespace dbkit::platform {
 
@@ -30,6 +31,11 @@ bool write_all(int fd, const std::uint8_t* data, std::size_t n) {
     ssize_t w = ::write(fd, data, n);
     if (w < 0) {
       if (errno == EINTR) continue;
+      return false;
+    }
+    if (w == 0) {
+      // Nothing taken and no error given: stop rather than try forever.
+      errno = EIO;
       return false;
     }
     data += w;
@@ -120,7 +126,7 @@ bool Platform::write_device(int handle, std::span<const std::uint8_t> bytes) {
     case 4:
       return append_printer(bytes);
     default:
-      return false;
+      return refuse_device();
   }
 }
 
@@ -195,7 +201,7 @@ constexpr std::size_t kPrinterGather = 64 * 1024;
 int open_printer_file() {
   int fd;
   do {
-    fd = ::open("PRINTER.PRN", O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+    fd = ::open(kPrinterFileName, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
   } while (fd < 0 && errno == EINTR);
   return fd;
 }
@@ -211,52 +217,59 @@ bool Platform::flush_printer() {
   if (printer_fd_ < 0) return true;
   bool ok = write_all(printer_fd_, reinterpret_cast<const std::uint8_t*>(printer_pending_.data()),
                       printer_pending_.size());
-  if (!ok) note_printer_error();
-  if (::close(printer_fd_) != 0 && ok) {
-    note_printer_error();
+  int error = ok ? 0 : errno;
+  if (::close(printer_fd_) != 0 && errno != EINTR && ok) {
     ok = false;
+    error = errno;
   }
   printer_fd_ = -1;
   printer_pending_.clear();
+  if (!ok) {
+    device_failure_ = {kPrinterFileName, error > 0 ? error : EIO};
+    printer_failure_unseen_ = true;
+  }
   return ok;
 }
 
-int Platform::take_printer_error() {
-  int e = printer_error_;
-  printer_error_ = 0;
-  return e;
-}
-
-void Platform::note_printer_error() {
-  if (printer_error_ == 0) printer_error_ = errno != 0 ? errno : EIO;
+bool Platform::take_printer_failure() {
+  const bool unseen = printer_failure_unseen_;
+  printer_failure_unseen_ = false;
+  return unseen;
 }
 
 bool Platform::append_printer(std::span<const std::uint8_t> bytes) {
   if (printer_held_) {
+    // A failed flush at a key wait is this write's failure.
+    if (take_printer_failure()) return false;
     if (printer_fd_ < 0) {
       printer_fd_ = open_printer_file();
       if (printer_fd_ < 0) {
-        note_printer_error();
+        device_failure_ = {kPrinterFileName, errno > 0 ? errno : EIO};
         return false;
       }
     }
     printer_pending_.append(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-    return printer_pending_.size() < kPrinterGather || flush_printer();
+    if (printer_pending_.size() < kPrinterGather) return true;
+    if (flush_printer()) return true;
+    printer_failure_unseen_ = false;  // this write returns it
+    return false;
   }
   // Opened for each write, in append mode, so that the file is never
   // truncated and always lands in the directory current at the time.
-  int fd = open_printer_file();
-  if (fd < 0) {
-    note_printer_error();
+  auto failed = [this] {
+    device_failure_ = {kPrinterFileName, errno > 0 ? errno : EIO};
     return false;
+  };
+  const int fd = open_printer_file();
+  if (fd < 0) return failed();
+  if (!write_all(fd, bytes.data(), bytes.size())) {
+    const int error = errno;
+    ::close(fd);
+    errno = error;
+    return failed();
   }
-  bool ok = write_all(fd, bytes.data(), bytes.size());
-  if (!ok) note_printer_error();
-  if (::close(fd) != 0 && ok) {
-    note_printer_error();
-    ok = false;
-  }
-  return ok;
+  if (::close(fd) != 0 && errno != EINTR) return failed();
+  return true;
 }
 
 // --- Clock, memory, waits, errors -----------------------------------------

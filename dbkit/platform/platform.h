@@ -86,7 +86,8 @@ class Platform {
   // Handles 0 (console) and 1 (standard output) go to the screen as a
   // teletype at the console cursor (or, on the batch platform, to the
   // process's own streams); 4 (printer) appends to PRINTER.PRN in the current
-  // directory. Returns false for a handle the platform refuses.
+  // directory. Returns false for a handle the platform refuses, and for a
+  // write that failed (then device_failure says which file and why).
   virtual bool write_device(int handle, std::span<const std::uint8_t> bytes);
   bool write_device(int handle, std::string_view text) {
     return write_device(
@@ -94,20 +95,32 @@ class Platform {
                     reinterpret_cast<const std::uint8_t*>(text.data()),
                     text.size()));
   }
+  // Why the last write_device that returned false failed: the file that
+  // could not be written and the system's error number, or {nullptr, 0}
+  // when the handle was refused outright (nothing was tried).
+  struct DeviceFailure {
+    const char* file = nullptr;
+    int error = 0;
+  };
+  DeviceFailure device_failure() const { return device_failure_; }
   // While the printer is held, bytes for handle 4 gather in memory (the file
   // opened at the first of them, so they land where they were sent) and
   // reach PRINTER.PRN in one write when 64 KiB have gathered, at
   // flush_printer, or when the hold ends; a report holds it from its first
   // line to its end, so that a printed report costs a few writes instead of
   // an open, a write and a close for every text and every move. Not held,
-  // every write reaches the file at once. Holds do not nest.
+  // every write reaches the file at once. Holds do not nest. A gathering
+  // write that fails returns false as an unheld one does (device_failure
+  // says why).
   void hold_printer(bool hold);
-  // Writes what has gathered; false when the file could not take it.
+  // Writes what has gathered; false when the file could not take it. No
+  // device write has returned that failure yet: the next printer write
+  // returns false with it, unless take_printer_failure takes it first.
   bool flush_printer();
-  // The system's error number of the first printer write that failed since
-  // the last call (0 when none), cleared by the call: a report asks at its
-  // end, so that bytes lost to a full disk are not taken as printed.
-  int take_printer_error();
+  // True (once) when a flush failed that no printer write has returned
+  // since; device_failure says why. A report asks at its end, so that bytes
+  // lost to a disk that filled meanwhile are not taken as printed.
+  bool take_printer_failure();
   // Moves the teletype console cursor (w4clear_rows(-1) homes it).
   void home_console() { console_row_ = 0; console_col_ = 0; }
   int console_row() const { return console_row_; }
@@ -139,18 +152,24 @@ class Platform {
   virtual void ring_bell() {}
   // The teletype shared by handles 0 and 1 on screen platforms.
   void teletype(std::span<const std::uint8_t> bytes);
-  // Appends to PRINTER.PRN; false when the file cannot be written.
+  // Appends to PRINTER.PRN; false when the file cannot be written (the
+  // reason kept for device_failure).
   bool append_printer(std::span<const std::uint8_t> bytes);
-  void note_printer_error();
+  // A handle refused without trying a write: returns false with no reason.
+  bool refuse_device() {
+    device_failure_ = {};
+    return false;
+  }
 
   std::array<std::uint8_t, kScreenBytes> vram_{};
   bool printer_held_ = false;
   int printer_fd_ = -1;           // open while held bytes are waiting
   std::string printer_pending_;   // held bytes not yet written
-  int printer_error_ = 0;         // first failure since take_printer_error
+  bool printer_failure_unseen_ = false;  // a flush failed that no write returned
   int cursor_row_ = 0, cursor_col_ = 0;
   int cursor_first_ = 6, cursor_last_ = 7;
   int console_row_ = 0, console_col_ = 0;
+  DeviceFailure device_failure_;
 };
 
 // The installed platform. Until one is installed a batch platform is used.

@@ -30,18 +30,14 @@ constexpr int kRowsBeforeRebase = 16384;
 
 // The window row of report row `row`, the report window being current. On
 // a move to a later row when the window's row has grown large, the window
-// is first told it stands at row 0 of the same column, nothing being sent
-// (the device is detached meanwhile), and the rows before are added to the
-// report's row base: the move then sends exactly the line ends it would
-// have, and the window's row stays far from the end of its 16 bits.
+// is first told it stands at row 0 of the same column (w4set_position sends
+// nothing) and the rows before are added to the report's row base: the
+// move then sends exactly the line ends it would have, and the window's
+// row stays far from the end of its 16 bits.
 int window_row(R4Output& out, int row) {
   const int now = w4cursor_row();
   if (out.handle >= 0 && now >= kRowsBeforeRebase && row > now + out.row_base) {
-    const std::int16_t col = w4cursor_col();
-    const std::int16_t handle = w4output_to(-1);
-    w4form_feed();
-    w4move_to(0, col);
-    w4output_to(handle);
+    w4set_position(0, w4cursor_col());
     out.row_base += now;
   }
   return row - out.row_base;
@@ -62,8 +58,9 @@ int r4open(R4Output& out, std::int16_t first_row, std::int16_t first_col,
   // The report's printed bytes gather and reach the file in large writes;
   // r4close and every key wait write them out.
   if (handle == kR4Printer) {
-    dbkit::platform::platform().take_printer_error();  // a failure before is not this report's
-    dbkit::platform::platform().hold_printer(true);
+    dbkit::platform::Platform& p = dbkit::platform::platform();
+    p.take_printer_failure();  // a failure before is not this report's
+    p.hold_printer(true);
   }
   return 0;
 }
@@ -73,11 +70,13 @@ void r4close(R4Output& out) {
   if (out.handle == kR4Printer) {
     dbkit::platform::Platform& p = dbkit::platform::platform();
     p.hold_printer(false);
-    // Bytes the printer file did not take (its disk filled during the
-    // report, say): the report is not passed off as printed.
-    if (int e = p.take_printer_error())
-      w4report_error(160, dbkit::platform::kPrinterFileName, std::strerror(e),
-                     static_cast<const char*>(nullptr));
+    // Bytes the printer file did not take at the last flush (its disk
+    // filled during the report, say) and that no write has reported: the
+    // report is not passed off as printed.
+    if (p.take_printer_failure()) {
+      const dbkit::platform::Platform::DeviceFailure why = p.device_failure();
+      w4report(160, why.file, std::strerror(why.error));
+    }
   }
   w4hide(out.window);
   w4close_window(out.window);
@@ -89,8 +88,7 @@ void r4close(R4Output& out) {
 int r4printer_check() {
   int r = dbkit::platform::printer_file_check();
   if (r == 0) return 0;
-  w4report_error(160, dbkit::platform::kPrinterFileName, std::strerror(-r),
-                 static_cast<const char*>(nullptr));
+  w4report(160, dbkit::platform::kPrinterFileName, std::strerror(-r));
   return -1;
 }
 
@@ -144,7 +142,7 @@ int r4col(const R4Output& out) {
 int r4wait_key() { return g4read_key(); }
 
 int r4pause_box(R4Output& out, const char* text) {
-  int key = w4message(text, static_cast<const char*>(nullptr));
+  int key = w4message_box(text);
   select(out);
   return key;
 }

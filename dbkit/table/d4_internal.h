@@ -9,16 +9,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "dbkit/table/d4.h"
 #include "dbkit/window/h4.h"
-
-// One field of a table, in file order.
-struct F4Field {
-  char name[11];         // as stored, zero-terminated (cut at 10 characters)
-  char type;             // C, N, F, D, L or M (or whatever the file holds)
-  std::int32_t width;    // characters in the record
-  std::int16_t decimals; // 0 for C
-  std::int32_t offset;   // first character in the record; the first field is at 1
-};
 
 // Lock states of a table.
 inline constexpr std::int16_t kD4NoFileLock = -1;
@@ -29,7 +21,7 @@ inline constexpr std::int16_t kD4FileLocked = 1;
 // record buffer block and the field descriptors are owned through the
 // pointers, allocated at open and freed at close).
 struct D4Table {
-  char name[64];               // completed, upper-cased name, zero-terminated
+  char* name;                  // completed, upper-cased name, whole (new[]; freed with the slot)
   int file;                    // handle from u4file_open
   std::int32_t locked_record;  // record this table holds a lock on; 0 none
   std::int16_t lock_state;     // kD4NoFileLock, kD4AppendLocked, kD4FileLocked
@@ -51,6 +43,19 @@ struct D4Table {
   std::int32_t record_count;   // remembered count; -1 to be worked out
   std::int16_t header_length;  // signed, from header bytes 8-9
   std::int16_t self;           // this table's own reference
+  std::int16_t read_only;      // opened for reading only (d4open_read_only): so are its indexes
+  // Read-ahead of an unlocked walk in record order (see d4read_ahead): the
+  // block (new[], freed with the buffers), the records it holds from
+  // ahead_first, the file-change mark it was read under, the size of the
+  // last block read in this walk (0 none yet), and the record
+  // count the walk last worked out from the file length (-1 none) with the
+  // file-change mark it was worked out under.
+  unsigned char* ahead;
+  std::int32_t ahead_first, ahead_count;
+  long long ahead_mark;
+  std::size_t ahead_bytes;
+  std::int32_t walk_count;
+  long long walk_mark;
 };
 
 inline constexpr int kD4ExpressionAreaSize = 3000;
@@ -68,6 +73,7 @@ struct D4State {
   bool work_lent = false;       // lent to a pack or a rebuild right now
   char* expression_area = nullptr;  // kD4ExpressionAreaSize bytes
   std::vector<D4Table*> by_ref;  // open tables by reference, for quick lookup
+  bool stamp_at_close = true;   // false while d4close_current_unstamped runs
 };
 extern D4State g_d4state;
 inline D4State& d4state() { return g_d4state; }
@@ -92,6 +98,15 @@ D4Table* d4current_or_report();
 // locks released when n is not covered by a lock, the read lock taken as
 // the read-lock mode says); current record number n. 0 or negative.
 int d4read_record(std::int16_t table, std::int32_t n);
+// As d4read_record for a walk in record order: while nothing covers record
+// n with a lock and no read takes one, records come from a block read ahead
+// (4 KB at the start of a walk, doubling up to 64 KB), dropped whenever this
+// process writes or locks anything and by every other read of the table
+// (read fresh otherwise). 0; kD4AtEnd, leaving the buffer alone, when n is
+// past the end of a file another program cut; or negative.
+int d4read_ahead(std::int16_t table, std::int32_t n);
+// Forgets the read-ahead and the walk's remembered count.
+void d4drop_ahead(D4Table* t);
 // Goes to end of file: blank buffer, record number count + 1, end-of-file
 // flag, start-of-file flag too when the table is empty. Returns 3.
 int d4go_end(std::int16_t table);
@@ -108,10 +123,6 @@ int d4changed_every();
 // Writes the record buffer as record n of the table (index keys updated);
 // n <= 0 appends. 0 or negative.
 int d4write_table(std::int16_t table, std::int32_t n);
-
-// Closes the current table as d4close_current does but leaves the header
-// as it is (no date or count stamp): for tools that only look at a table.
-int d4close_current_unstamped();
 
 // Reports error `number` with the table's name and, when `label` is given,
 // the label and n right-aligned in 10 characters.

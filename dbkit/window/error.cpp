@@ -103,6 +103,15 @@ bool w4error_is_fatal(int number) {
   return number == 900 || number == 920 || number == 950;
 }
 
+namespace {
+std::string& last_line() {
+  static std::string line;
+  return line;
+}
+}  // namespace
+
+const char* w4last_error_line() { return last_line().c_str(); }
+
 int w4last_error() { return g_last_error; }
 void w4set_last_error(int number) { g_last_error = number; }
 
@@ -112,13 +121,23 @@ int w4report_error(int number, ...) {
   va_start(ap, number);
   while (const char* t = va_arg(ap, const char*)) extras.push_back(t);
   va_end(ap);
+  return w4report_list(number, extras);
+}
+
+int w4report_list(int number, std::span<const char* const> texts) {
+  std::vector<const char*> extras;
+  for (const char* t : texts) {
+    if (t == nullptr) break;
+    extras.push_back(t);
+  }
 
   g_last_error = number;
   const char* description = w4error_text(number);
   auto& p = dbkit::platform::platform();
+  last_line() = report_line(number, description, extras);
 
   if (p.reports_errors_as_lines()) {
-    p.error_line(report_line(number, description, extras));
+    p.error_line(last_line());
     if (w4error_is_fatal(number)) w4quit(1);
     return 0;
   }

@@ -15,7 +15,8 @@
 #include "dbkit/platform/batch.h"
 #include "dbkit/platform/keys.h"
 #include "dbkit/platform/virtual.h"
-#include "temp_dir.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/scratch_dir.h"
 
 using namespace dbkit::platform;
 
@@ -150,12 +151,12 @@ TEST(Teletype, LineFeedOnTheLastRowScrollsAndLongLinesWrap) {
 }
 
 TEST(Devices, PrinterAppendsToPrinterPrnAndOtherHandlesAreRefused) {
-  InTempDir dir;
+  testfiles::ScratchDir dir("dbkit-plat");
   VirtualPlatform p;
   p.printer_file(true);
   ASSERT_TRUE(p.write_device(4, "first\r\n"));
   ASSERT_TRUE(p.write_device(4, std::string("\x0c\x00\xff", 3)));
-  EXPECT_EQ(InTempDir::read_file("PRINTER.PRN"), std::string("first\r\n\x0c\x00\xff", 10));
+  EXPECT_EQ(testfiles::read_file("PRINTER.PRN"), std::string("first\r\n\x0c\x00\xff", 10));
   EXPECT_EQ(p.output(4), std::string("first\r\n\x0c\x00\xff", 10));
   EXPECT_EQ(p.row_text(0, 0, 5), std::string(5, '\0')) << "printer bytes are not on screen";
 
@@ -163,7 +164,7 @@ TEST(Devices, PrinterAppendsToPrinterPrnAndOtherHandlesAreRefused) {
   VirtualPlatform q;
   q.printer_file(true);
   q.write_device(4, "more");
-  EXPECT_EQ(InTempDir::read_file("PRINTER.PRN"), std::string("first\r\n\x0c\x00\xffmore", 14));
+  EXPECT_EQ(testfiles::read_file("PRINTER.PRN"), std::string("first\r\n\x0c\x00\xffmore", 14));
 
   for (int h : {-1, 2, 3, 5, 99}) {
     EXPECT_FALSE(p.write_device(h, "x")) << h;
@@ -176,56 +177,77 @@ TEST(Devices, PrinterAppendsToPrinterPrnAndOtherHandlesAreRefused) {
 // was current when the first of them was sent, even when the current
 // directory has changed since.
 TEST(Devices, HeldPrinterGathersAndWritesAtFlushAtTheLimitAndAtTheEndOfTheHold) {
-  InTempDir dir;
+  testfiles::ScratchDir dir("dbkit-plat");
   VirtualPlatform p;
   p.printer_file(true);
   p.hold_printer(true);
   ASSERT_TRUE(p.write_device(4, "line 1\r\n"));
-  EXPECT_EQ(InTempDir::read_file("PRINTER.PRN"), "") << "gathered, not yet written";
+  EXPECT_EQ(testfiles::read_file("PRINTER.PRN"), "") << "gathered, not yet written";
   ASSERT_TRUE(p.flush_printer());
-  EXPECT_EQ(InTempDir::read_file("PRINTER.PRN"), "line 1\r\n");
+  EXPECT_EQ(testfiles::read_file("PRINTER.PRN"), "line 1\r\n");
 
   ASSERT_TRUE(p.write_device(4, "line 2\f"));
   std::filesystem::create_directory("elsewhere");
   std::filesystem::current_path("elsewhere");
   p.hold_printer(false);
   std::filesystem::current_path("..");
-  EXPECT_EQ(InTempDir::read_file("PRINTER.PRN"), "line 1\r\nline 2\f");
+  EXPECT_EQ(testfiles::read_file("PRINTER.PRN"), "line 1\r\nline 2\f");
   EXPECT_FALSE(std::filesystem::exists("elsewhere/PRINTER.PRN"));
 
   // Not held: at once, as before.
   ASSERT_TRUE(p.write_device(4, "x"));
-  EXPECT_EQ(InTempDir::read_file("PRINTER.PRN"), "line 1\r\nline 2\fx");
+  EXPECT_EQ(testfiles::read_file("PRINTER.PRN"), "line 1\r\nline 2\fx");
 
   // Held, 64 KiB gathered go out without a flush.
   p.hold_printer(true);
   const std::string block(1024, 'b');
   for (int i = 0; i < 64; ++i) ASSERT_TRUE(p.write_device(4, block));
-  EXPECT_EQ(InTempDir::read_file("PRINTER.PRN").size(), 8u + 7u + 1u + 64u * 1024u);
+  EXPECT_EQ(testfiles::read_file("PRINTER.PRN").size(), 8u + 7u + 1u + 64u * 1024u);
   p.hold_printer(false);
   EXPECT_EQ(p.output(4).size(), 8u + 7u + 1u + 64u * 1024u);
 }
 
-// A printer whose file cannot be opened says so at the write and keeps the
+// A held printer whose file cannot be opened says so at the write, with the
 // reason.
 TEST(Devices, HeldPrinterRefusedWhenTheFileCannotBeOpened) {
-  InTempDir dir;
+  testfiles::ScratchDir dir("dbkit-plat");
   std::filesystem::create_directory("PRINTER.PRN");
   BatchPlatform b;
   b.hold_printer(true);
   EXPECT_FALSE(b.write_device(4, "lost"));
   b.hold_printer(false);
-  // The failure is kept for whoever asks, once.
-  EXPECT_EQ(b.take_printer_error(), EISDIR);
-  EXPECT_EQ(b.take_printer_error(), 0);
+  EXPECT_EQ(b.device_failure().error, EISDIR);
+  EXPECT_STREQ(b.device_failure().file, "PRINTER.PRN");
+  EXPECT_FALSE(b.take_printer_failure()) << "the write itself returned the failure";
+}
+
+// A flush that fails (a full device) is returned by the next printer write,
+// or, when none follows, taken once by whoever asks.
+TEST(Devices, HeldPrinterFlushThatFailsIsReturnedByTheNextWriteOrTakenOnce) {
+  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
+  testfiles::ScratchDir dir("dbkit-plat");
+  std::filesystem::create_symlink("/dev/full", "PRINTER.PRN");
+  BatchPlatform b;
+  b.hold_printer(true);
+  ASSERT_TRUE(b.write_device(4, "gathered"));
+  EXPECT_FALSE(b.flush_printer());
+  EXPECT_FALSE(b.write_device(4, "next")) << "the next write returns the failed flush";
+  EXPECT_EQ(b.device_failure().error, ENOSPC);
+  EXPECT_FALSE(b.take_printer_failure());
+
+  ASSERT_TRUE(b.write_device(4, "more"));
+  b.hold_printer(false);
+  EXPECT_TRUE(b.take_printer_failure()) << "the flush at the end of the hold failed";
+  EXPECT_FALSE(b.take_printer_failure()) << "once";
+  EXPECT_EQ(b.device_failure().error, ENOSPC);
 }
 
 TEST(Devices, BatchPrinterToo) {
-  InTempDir dir;
+  testfiles::ScratchDir dir("dbkit-plat");
   BatchPlatform b;
   EXPECT_TRUE(b.write_device(4, "page 1\f"));
   EXPECT_TRUE(b.write_device(4, "page 2\f"));
-  EXPECT_EQ(InTempDir::read_file("PRINTER.PRN"), "page 1\fpage 2\f");
+  EXPECT_EQ(testfiles::read_file("PRINTER.PRN"), "page 1\fpage 2\f");
   EXPECT_FALSE(b.write_device(2, "x"));
   EXPECT_FALSE(b.write_device(-1, "x"));
 }
@@ -303,7 +325,7 @@ namespace {
 // written there.
 template <typename F>
 std::string capture_fd(int fd, F body) {
-  InTempDir dir;
+  testfiles::ScratchDir dir("dbkit-plat");
   std::fflush(nullptr);
   int saved = ::dup(fd);
   std::FILE* f = std::fopen("capture.txt", "w+");
@@ -313,7 +335,7 @@ std::string capture_fd(int fd, F body) {
   ::dup2(saved, fd);
   ::close(saved);
   std::fclose(f);
-  return InTempDir::read_file("capture.txt");
+  return testfiles::read_file("capture.txt");
 }
 
 }  // namespace

@@ -69,8 +69,8 @@ TEST_F(IndexSharedTest, ReaderSeesTheWritersKeysAfterTheCounterMoves) {
   ASSERT_GE(i, 0);
   EXPECT_EQ(d4seek_number(1000), 3);  // nothing of the writer's yet
   ASSERT_EQ(d4release(-1), 0);
-  // The counter before the writer may start: read after the go-ahead, it
-  // could already hold the first batch.
+  // The counter is read before the writer is let go: read after, it could
+  // already hold the writer's first batch.
   std::uint32_t counter = u32_at(read_file("SHKEY.NDX"), 8);
   ASSERT_EQ(write(down[1], "s", 1), 1);
   for (int b = 0; b < kBatches; ++b) {
