@@ -63,5 +63,27 @@ TEST_F(FxReportTest, AThousandRunsLeaveResourcesLevel) {
   EXPECT_TRUE(vp.error_lines().empty());
 }
 
+// A report of more lines than the window's 16-bit row can count, to a
+// destination that never breaks a page: every line follows the one before,
+// with no flood of line ends and no form feed when the rows pass 32,767.
+TEST_F(FxReportTest, ALongReportWithoutPageBreaksKeepsMovingForward) {
+  std::vector<Txn> txns;
+  for (int i = 0; i < 40000; ++i) {
+    char ref[8];
+    std::snprintf(ref, sizeof ref, "R%05d", i);
+    txns.push_back({ref, 1, "20260105", 1, "Receipt", "1.00", "0.80", "", "", 100, 0});
+  }
+  make_books(txns, {{"Main", "1", "0"}});
+  const std::string bytes = run_body(fx_reference_body(), settings(1, 999, 5, 0, 2), {0, 0, 23, 120});
+  EXPECT_EQ(bytes.find('\f'), std::string::npos);
+  const auto lines = devicelines::lines_of(bytes);
+  // The heading's three lines, the title, its rule, the period line and the
+  // two column headings, then one line a transaction.
+  ASSERT_EQ(lines.size(), 8u + 40000u);
+  EXPECT_EQ(lines[8].substr(0, 7), "R00000 ");
+  EXPECT_EQ(lines.back().substr(0, 7), "R39999 ");
+  EXPECT_EQ(lines.back().size(), 70u);
+}
+
 }  // namespace
 }  // namespace fxtest
