@@ -1,8 +1,6 @@
 // "4 Nominal Ledger Summary": one line of currency and sterling totals for
 // each nominal account (debit positive), on the account's name line, then
 // the grand totals.
-#include <algorithm>
-
 #include "fxcashbook/reports/fx_report_lines.h"
 #include "fxcashbook/reports/fx_report_bodies.h"
 #include "fxcashbook/reports/fx_reports.h"
@@ -11,21 +9,20 @@ namespace {
 
 constexpr const char* kRule = " --------- --------- --------- --------- --------- ---------";
 
-// The totals from column 19 on. After a stop on the screen the output stands
-// past column 19, at the end of "Press Return( Q Quit)"; the totals then
-// follow it, each moved on by as much, since going back over it would send
-// a form feed to the screen.
 void totals_line(FxReport& r, double curr_paid, double curr_recd, double paid, double recd) {
-  const int shift = std::max(0, r4col(r.out) - 19);
-  fx_amount(r, 19 + shift, curr_paid, 10);
-  fx_amount(r, 29 + shift, curr_recd, 10);
-  fx_amount(r, 39 + shift, curr_paid - curr_recd, 10);
-  fx_amount(r, 49 + shift, paid, 10);
-  fx_amount(r, 59 + shift, recd, 10);
-  fx_amount(r, 69 + shift, paid - recd, 10);
+  fx_amount(r, 19, curr_paid, 10);
+  fx_amount(r, 29, curr_recd, 10);
+  fx_amount(r, 39, curr_paid - curr_recd, 10);
+  fx_amount(r, 49, paid, 10);
+  fx_amount(r, 59, recd, 10);
+  fx_amount(r, 69, paid - recd, 10);
 }
 
-void group_totals(FxReport& r) {
+// An account's totals on its name line. When a page break came after that
+// line (its figures would stand alone at the top of a page, or go back over
+// the stop's text on the screen), the name line is written again first.
+void group_totals(FxBooks& books, FxReport& r, int breaks_at_name, std::int32_t nl_no) {
+  if (r.breaks != breaks_at_name) fx_nominal_name_line_of(books, r, nl_no);
   const FxTotals& t = r.totals;
   totals_line(r, t.group_curr_paid, t.group_curr_recd, t.group_paid, t.group_recd);
 }
@@ -44,20 +41,23 @@ void body(FxBooks& books, FxReport& r) {
   FxWalk walk;
   fx_walk_every(books, walk, books.fcbind4, books.nl_no);
   bool first = true;
+  int breaks_at_name = 0;
   while (fx_walk_next(walk)) {
     if (first) {
       fx_nominal_name_line(books, r);
+      breaks_at_name = r.breaks;
     } else if (walk.number != walk.previous) {
-      group_totals(r);
+      group_totals(books, r, breaks_at_name, walk.previous);
       ++r.lines;
       r.totals.clear_group();
       fx_nominal_name_line(books, r);
+      breaks_at_name = r.breaks;
     }
     first = false;
     fx_add_record(books, r);
     if (fx_page_check(r)) return;
   }
-  group_totals(r);
+  group_totals(books, r, breaks_at_name, walk.number);
   r4text(out, r4next_row(out), 19, kRule);
   ++r.lines;
   r4text(out, r4next_row(out), 1, "Totals");

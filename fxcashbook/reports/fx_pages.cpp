@@ -18,6 +18,7 @@ bool fx_page_check(FxReport& report) {
     r4text(report.out, r4next_row(report.out), 1, "Press Return( Q Quit)");
     if (is_quit(r4wait_key())) return report.quit = true;
     report.lines = 1;
+    ++report.breaks;
   } else if (report.settings.reptype == kFxPrinter) {
     if (report.settings.pause == 1) {
       int key = w4message("", "Press a key to continue.... If printing change your paper!",
@@ -27,6 +28,7 @@ bool fx_page_check(FxReport& report) {
     }
     r4form_feed(report.out);
     report.lines = 1;
+    ++report.breaks;
   }
   return false;
 }

@@ -54,6 +54,7 @@ struct FxReport {
   int lines = 1;      // the line counter: lines on the current page
   FxTotals totals;
   bool quit = false;  // the user chose Q at a page check: nothing more is written
+  int breaks = 0;     // page breaks made so far (screen stops gone on, form feeds)
 };
 
 using FxReportBody = void (*)(FxBooks& books, FxReport& report);
@@ -93,8 +94,9 @@ void fx_report_end(FxReport& report);
 void fx_report_heading(FxReport& report);
 // After a line that can end a page: once the counter exceeds the page
 // length, on the screen "Press Return( Q Quit)" and a key, on the printer
-// the pause box (pause 1) and a form feed; the counter becomes 1. True when
-// the user chose Q: the body writes nothing more and returns.
+// the pause box (pause 1) and a form feed; the counter becomes 1 and the
+// break is counted in `breaks`. True when the user chose Q: the body writes
+// nothing more and returns.
 bool fx_page_check(FxReport& report);
 // Adds the current FCB2 record's four amounts to the group and grand totals.
 void fx_add_record(FxBooks& books, FxReport& report);
@@ -141,3 +143,8 @@ void fx_nominal_name(FxBooks& books, FxReport& report);
 // (width 3) at column 1 and the first 13 characters of ALLNAMES at column 5;
 // else " Not found ?? ???" on the next row at column 1.
 void fx_nominal_name_line(FxBooks& books, FxReport& report);
+// The same two lookups for a number given rather than read from FCB2's
+// current record: an account's name written again when a page break came
+// between its name line and its figures.
+void fx_cashbook_name_of(FxBooks& books, FxReport& report, std::int32_t cb_no);
+void fx_nominal_name_line_of(FxBooks& books, FxReport& report, std::int32_t nl_no);

@@ -211,20 +211,22 @@ TEST_F(NominalReportsTest, SummaryWritesEachAccountsTotalsOnItsNameLine) {
   EXPECT_EQ(lines, expected);
 }
 
-// A stop on the screen between an account's records and the next account:
-// the totals come after "Press Return( Q Quit)", moved on past it, rather
-// than going back over it (which would send a form feed to the screen).
-TEST_F(NominalReportsTest, SummaryTotalsAfterAScreenStopFollowTheStop) {
+// A stop on the screen between an account's name line and its totals: the
+// name line comes again after the stop, with the totals on it, rather than
+// the totals going back over the stop's text (which would send a form feed
+// to the screen).
+TEST_F(NominalReportsTest, SummaryAfterAScreenStopWritesTheNameAgainWithTheTotals) {
   vp.push_keys({'\r', '\r', '\r', '\r', '\r', '\r', '\r'});
   // The headings count 6: the first record's check stops.
   std::string bytes = run_body(fx_nominal_summary_body(), settings(1, 999, 5, 0, kFxScreen));
   EXPECT_EQ(bytes.find('\f'), std::string::npos);
   auto lines = devicelines::lines_of(bytes);
-  ASSERT_GE(lines.size(), 6u);
+  ASSERT_GE(lines.size(), 8u);
   EXPECT_EQ(lines[5], at({{1, "100"}, {5, "Sales        "}}));
-  EXPECT_EQ(lines[6], at({{1, "Press Return( Q Quit)"}, {22, amount(0, 10)}, {32, amount(500, 10)},
-                          {42, amount(-500, 10)}, {52, amount(0, 10)}, {62, amount(400, 10)},
-                          {72, amount(-400, 10)}}));
+  EXPECT_EQ(lines[6], " Press Return( Q Quit)");
+  EXPECT_EQ(lines[7], at({{1, "100"}, {5, "Sales        "}, {19, amount(0, 10)}, {29, amount(500, 10)},
+                          {39, amount(-500, 10)}, {49, amount(0, 10)}, {59, amount(400, 10)},
+                          {69, amount(-400, 10)}}));
 }
 
 TEST_F(NominalReportsTest, RangeEndBelowStartGivesHeadingsAndZeroTotalsOnly) {

@@ -105,6 +105,43 @@ TEST_F(FxReportTest, EachReportLeavesTheIndexesItSelected) {
   }
 }
 
+// A printer page break between an account's name line and its figures: the
+// form feed ends the name line, and the name comes again on the new page
+// with the figures, rather than the figures standing alone at its top.
+TEST_F(FxReportTest, AfterAPageBreakTheNameComesAgainWithItsFigures) {
+  make_books({{"R1", 1, "20260105", 1, "Fees", "500.00", "400.00", "", "", 100, 1},
+              {"P1", 1, "20260106", 1, "Rent", "", "", "100.00", "80.00", 200, 0},
+              {"P2", 2, "20260107", 1, "Rent", "", "", "50.00", "40.00", 200, 0}},
+             {{"Sales", "0", "100"}, {"Rent", "0", "200"}, {"Main account", "1", "0"}});
+  struct Case {
+    const char* what;
+    FxReportBody body;
+    int page;              // the first record's check breaks the page
+    std::size_t at;        // the line that the form feed ends
+    std::string name;      // the name line
+    std::vector<std::pair<int, std::string>> figures;  // on the name line again
+  };
+  const std::vector<Case> cases = {
+      {"trial balance", fx_trial_balance_body(), 7, 7, at({{1, "100"}, {5, "Sales        "}}),
+       {{33, amount(500, 10)}, {53, amount(400, 10)}}},
+      {"nominal summary", fx_nominal_summary_body(), 5, 5, at({{1, "100"}, {5, "Sales        "}}),
+       {{19, amount(0, 10)}, {29, amount(500, 10)}, {39, amount(-500, 10)}, {49, amount(0, 10)},
+        {59, amount(400, 10)}, {69, amount(-400, 10)}}},
+      {"cash book summary", fx_cashbook_summary_body(), 6, 6, " 1 Main account   ",
+       {{19, amount(500, 10)}, {29, amount(100, 10)}, {39, amount(400, 10)}, {49, amount(400, 9)},
+        {59, amount(80, 9)}, {69, amount(320, 10)}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto lines = devicelines::lines_of(run_body(c.body, settings(1, 999, c.page, 0, kFxPrinter)));
+    ASSERT_GT(lines.size(), c.at + 1);
+    EXPECT_EQ(lines[c.at], c.name + "\f");
+    std::string again = c.name;
+    for (const auto& [col, text] : c.figures) again = at({{0, again}, {col, text}});
+    EXPECT_EQ(lines[c.at + 1], again);
+  }
+}
+
 // The trial balance from the reports menu: the option review (left at
 // once), then the report on the screen as the display shows it at its
 // "Press return", then the reports menu again, afresh.
