@@ -1,10 +1,12 @@
 // File services of the machine: POSIX opens, positioned reads and writes,
 // length, truncation, removal, the case-insensitive name lookup and
-// open-file-description byte-range locks.
+// open-file-description byte-range locks, data sync, and the fault
+// injection the tests of failure paths use.
 #include "dbkit/platform/file_io.h"
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,6 +19,36 @@ namespace dbkit::platform {
 namespace {
 
 int neg_errno() { return errno > 0 ? -errno : -EIO; }
+
+// --- Fault injection: one counter and at most one armed fault per kind.
+struct Fault {
+  long long calls = 0;
+  long long fire_at = 0;  // the call number that fails; 0 none armed
+  int error = 0;
+};
+Fault g_faults[kFileCallKinds];
+
+// Counts a call of `kind`; returns 0 to go on, else the error the call
+// must fail with (after ending the process for a kill fault).
+inline int fault_check(FileCall kind) {
+  Fault& f = g_faults[static_cast<int>(kind)];
+  ++f.calls;
+  if (f.fire_at == 0 || f.calls != f.fire_at) return 0;
+  f.fire_at = 0;
+  if (f.error == kFileFaultKill) {
+    ::raise(SIGKILL);
+    for (;;) ::pause();
+  }
+  return f.error;
+}
+
+void ignore_file_size_signal() {
+  static const bool done = [] {
+    ::signal(SIGXFSZ, SIG_IGN);
+    return true;
+  }();
+  (void)done;
+}
 
 char ascii_lower(char c) {
   return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
@@ -40,6 +72,7 @@ int create_exclusive(const std::string& path) {
 }  // namespace
 
 int file_open(const std::string& path, OpenHow how) {
+  ignore_file_size_signal();
   if (path.empty()) return -ENOENT;
   switch (how) {
     case OpenHow::existing:
@@ -98,6 +131,7 @@ std::string file_resolve_case(const std::string& path) {
 }
 
 long long file_read_at(int fd, std::span<unsigned char> out, long long offset) {
+  if (int e = fault_check(FileCall::read)) return -e;
   if (offset < 0) return -EINVAL;
   std::size_t done = 0;
   while (done < out.size()) {
@@ -117,6 +151,13 @@ long long file_read_at(int fd, std::span<unsigned char> out, long long offset) {
 
 long long file_write_at(int fd, std::span<const unsigned char> in,
                         long long offset) {
+  if (int e = fault_check(FileCall::write)) {
+    if ((e == ENOSPC || e == EFBIG) && in.size() > 1 && offset >= 0) {
+      const std::size_t half = in.size() / 2;
+      if (::pwrite(fd, in.data(), half, static_cast<off_t>(offset)) < 0) return neg_errno();
+    }
+    return -e;
+  }
   if (offset < 0) return -EINVAL;
   std::size_t done = 0;
   while (done < in.size()) {
@@ -141,6 +182,7 @@ long long file_length(int fd) {
 }
 
 int file_truncate(int fd, long long length) {
+  if (int e = fault_check(FileCall::truncate)) return -e;
   if (length < 0) return -EINVAL;
   for (;;) {
     if (::ftruncate(fd, static_cast<off_t>(length)) == 0) return 0;
@@ -170,11 +212,53 @@ LockResult set_lock(int fd, short type, long long offset, long long length) {
 }  // namespace
 
 LockResult file_lock(int fd, long long offset, long long length) {
+  if (int e = fault_check(FileCall::lock)) return {LockOutcome::failed, e};
   return set_lock(fd, F_WRLCK, offset, length);
 }
 
 LockResult file_unlock(int fd, long long offset, long long length) {
+  if (int e = fault_check(FileCall::unlock)) return {LockOutcome::failed, e};
   return set_lock(fd, F_UNLCK, offset, length);
+}
+
+int file_sync(int fd) {
+  if (int e = fault_check(FileCall::sync)) return -e;
+  for (;;) {
+    if (::fdatasync(fd) == 0) return 0;
+    if (errno != EINTR) return neg_errno();
+  }
+}
+
+std::vector<std::string> file_list_dir(const std::string& dir) {
+  std::vector<std::string> names;
+  DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
+  if (d == nullptr) return names;
+  while (dirent* e = ::readdir(d)) {
+    std::string_view name(e->d_name);
+    if (name != "." && name != "..") names.emplace_back(name);
+  }
+  ::closedir(d);
+  return names;
+}
+
+bool file_is(int fd, const std::string& path) {
+  struct stat a {}, b {};
+  if (::fstat(fd, &a) != 0 || ::lstat(path.c_str(), &b) != 0) return false;
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+void file_fault_arm(FileCall call, long long nth, int error) {
+  Fault& f = g_faults[static_cast<int>(call)];
+  f.fire_at = nth > 0 ? f.calls + nth : 0;
+  f.error = error;
+}
+
+void file_fault_clear() {
+  for (Fault& f : g_faults) f = Fault{};
+}
+
+long long file_fault_calls(FileCall call) {
+  return g_faults[static_cast<int>(call)].calls;
 }
 
 int file_read_all(const std::string& path, std::string& out) {

@@ -51,6 +51,10 @@ struct D4Table {
   std::int32_t record_count;   // remembered count; -1 to be worked out
   std::int16_t header_length;  // signed, from header bytes 8-9
   std::int16_t self;           // this table's own reference
+  // Records were appended (or the count changed by a pack) under the
+  // append-area or whole-file lock now held: releasing that hold writes
+  // the header's record count and date first.
+  std::int16_t appended;
 };
 
 inline constexpr int kD4ExpressionAreaSize = 3000;
@@ -108,6 +112,10 @@ int d4changed_every();
 // Writes the record buffer as record n of the table (index keys updated);
 // n <= 0 appends. 0 or negative.
 int d4write_table(std::int16_t table, std::int32_t n);
+
+// Writes the header's date of last update (today) and record count
+// `count` at offset 1; 0, or -1 after error 160 with the table name.
+int d4stamp_header(D4Table* t, std::int32_t count);
 
 // Closes the current table as d4close_current does but leaves the header
 // as it is (no date or count stamp): for tools that only look at a table.

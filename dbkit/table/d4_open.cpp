@@ -148,6 +148,7 @@ std::int16_t open_table(const char* name, bool shared) {
     t->at_start = 0;
     t->changed = 0;
     t->record_count = -1;
+    t->appended = 0;
     s.current = h;
   }
 
@@ -160,6 +161,21 @@ std::int16_t open_table(const char* name, bool shared) {
 bool g_stamp_at_close = true;
 
 }  // namespace
+
+int d4stamp_header(D4Table* t, std::int32_t count) {
+  dbkit::platform::LocalTime now = dbkit::platform::platform().now();
+  unsigned char stamp[7];
+  stamp[0] = static_cast<unsigned char>((now.year - 1900) & 0xFF);
+  stamp[1] = static_cast<unsigned char>(now.month);
+  stamp[2] = static_cast<unsigned char>(now.day);
+  std::uint32_t c = static_cast<std::uint32_t>(count);
+  for (int i = 0; i < 4; ++i) stamp[3 + i] = static_cast<unsigned char>(c >> (8 * i));
+  if (fio::file_write_at(t->file, stamp, 1) != 7) {
+    d4report(160, t);
+    return -1;
+  }
+  return 0;
+}
 
 std::int16_t d4open_table(const char* name) { return open_table(name, false); }
 std::int16_t d4open_shared(const char* name) { return open_table(name, true); }
@@ -186,17 +202,8 @@ int d4close_current() {
   }
   if (count >= 0 && g_stamp_at_close) {
     // Date of today and the record count, whether or not anything changed.
-    dbkit::platform::LocalTime now = dbkit::platform::platform().now();
-    unsigned char stamp[7];
-    stamp[0] = static_cast<unsigned char>((now.year - 1900) & 0xFF);
-    stamp[1] = static_cast<unsigned char>(now.month);
-    stamp[2] = static_cast<unsigned char>(now.day);
-    std::uint32_t c = static_cast<std::uint32_t>(count);
-    for (int i = 0; i < 4; ++i) stamp[3 + i] = static_cast<unsigned char>(c >> (8 * i));
-    if (fio::file_write_at(t->file, stamp, 1) != 7) {
-      d4report(160, t);
-      failed = true;
-    }
+    if (d4stamp_header(t, count) < 0) failed = true;
+    t->appended = 0;
   }
   if (d4release_table(h, -1) < 0) failed = true;
 

@@ -31,7 +31,17 @@ int i4seam_update_keys(std::int16_t table, std::int32_t n);
 
 // Appending record n: the key of the record buffer added to every index of
 // the table from the newest (error 330 as above). 0 or -1.
+//
+// Both leave every index as it was before when they fail: what they did to
+// the indexes before the failure is taken back (only keys actually added
+// are removed; a unique index that refused a duplicate added none). An
+// index the undo cannot restore is marked and refused until rebuilt.
 int i4seam_add_keys(std::int16_t table, std::int32_t n);
+
+// Takes back the key changes of the last i4seam_update_keys or
+// i4seam_add_keys of record n, when the record itself could not be written
+// (the record buffer and previous-record area still as they were). 0 or -1.
+int i4seam_undo_keys(std::int16_t table, std::int32_t n);
 
 // Positions the selected index on its first key (last when `last` is
 // non-zero): 0 and *record = the record number the key carries; 3 when the

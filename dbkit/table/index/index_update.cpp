@@ -256,6 +256,8 @@ int i4put_key(std::int16_t i, const char* key, std::int32_t record) {
   const int rc =
       insert_at(t, t.depth - 1, block_rec(t.h[t.depth - 1])->pos, 0, std::uint32_t(record), k);
   path_to_cache(i);
+  // A split that failed half-way leaves blocks that cannot be trusted.
+  if (rc < 0) break_index(*x);
   return rc < 0 ? -1 : 0;
 }
 
