@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "dbkit/window/h4.h"
@@ -116,6 +117,14 @@ int d4write_table(std::int16_t table, std::int32_t n);
 // Writes the header's date of last update (today) and record count
 // `count` at offset 1; 0, or -1 after error 160 with the table name.
 int d4stamp_header(D4Table* t, std::int32_t count);
+
+// The side file of a pack of the table `table_name`: the name and ".PACK".
+std::string d4pack_side_name(const char* table_name);
+// Completes a pack a kill interrupted (pack byte set, side file there):
+// under the whole-file lock the records are copied into place from the
+// side file; without it the table is refused (120 with the table name and
+// a line saying why). 0 when nothing was pending or it is completed, -1.
+int d4complete_pack(D4Table* t);
 
 // Closes the current table as d4close_current does but leaves the header
 // as it is (no date or count stamp): for tools that only look at a table.

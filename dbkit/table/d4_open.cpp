@@ -48,6 +48,7 @@ std::int16_t open_table(const char* name, bool shared) {
   u4default_ext(completed, name ? name : "", ".DBF");
 
   std::int16_t h = d4find_open(completed);
+  const bool reopened = h >= 0;
   if (h >= 0) {
     s.current = h;
   } else {
@@ -154,6 +155,14 @@ std::int16_t open_table(const char* name, bool shared) {
 
   if (!shared) {
     if (d4hold(-1, 1) < 0) return -1;
+  }
+  if (!reopened) {
+    // A pack a kill interrupted is completed under the whole-file lock, and
+    // the table is refused until then.
+    if (d4complete_pack(d4table(h)) < 0) {
+      d4close_current_unstamped();
+      return -1;
+    }
   }
   return h;
 }

@@ -176,6 +176,19 @@ int i4seam_skip(std::int16_t table, std::int32_t n, std::int32_t* moved,
   return 0;
 }
 
+int i4seam_mark_all(std::int16_t table) {
+  for (std::int16_t i = first_index(table); i >= 0; i = next_index(i)) {
+    IndexRecord* x = index_rec(i);
+    if (set_mark(*x) < 0) return -1;
+    x->broken = 1;  // until its rebuild succeeds
+  }
+  return 0;
+}
+
+void i4seam_unmark_all(std::int16_t table) {
+  for (std::int16_t i = first_index(table); i >= 0; i = next_index(i)) index_rec(i)->broken = 0;
+}
+
 int i4seam_rebuild_all(std::int16_t table) {
   const std::int16_t previous = d4current(table);
   const int rc = i4rebuild(-1);

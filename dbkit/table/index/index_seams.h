@@ -59,6 +59,15 @@ int i4seam_sync(std::int16_t table);
 int i4seam_skip(std::int16_t table, std::int32_t n, std::int32_t* moved,
                 std::int32_t* record);
 
+// Sets the change mark of every index of the table, whose header locks are
+// held (a pack, before its first record moves), and holds each one for its
+// rebuild: until a rebuild of it succeeds the mark stays in the file and
+// the index is refused, however the pack ends. 0 or -1.
+int i4seam_mark_all(std::int16_t table);
+// Takes back i4seam_mark_all when no record has moved after all: the marks
+// come off at the next write-back.
+void i4seam_unmark_all(std::int16_t table);
+
 // Rebuilds every index of the table (end of a pack). The table is current
 // while this runs. 0 or negative.
 int i4seam_rebuild_all(std::int16_t table);
