@@ -236,7 +236,13 @@ std::string d4pack_side_name(const char* table_name) {
 }
 
 int d4complete_pack(D4Table* t) {
-  if (!pack_interrupted(t)) return 0;
+  if (!pack_interrupted(t)) {
+    // A side file without the pack byte is a pack killed before anything
+    // moved: the table is whole, the copy is of no use.
+    const std::string side = d4pack_side_name(t->name);
+    if (t->lock_state == kD4FileLocked && fio::file_exists(side)) fio::file_remove(side);
+    return 0;
+  }
   if (t->lock_state != kD4FileLocked)
     return refuse(t, "Pack not finished: opening it alone completes it");
   // The records may have moved already: the indexes stay marked (the pack

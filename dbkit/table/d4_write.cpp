@@ -77,7 +77,11 @@ int d4write_table(std::int16_t table, std::int32_t n) {
   if (t->newest_index >= 0) {
     long long got = fio::file_read_at(
         t->file, std::span<unsigned char>(t->previous, length), d4record_offset(t, n));
-    if (got < 0) got = 0;
+    if (got < 0) {
+      // Taking a failed read for a blank record would drop the wrong keys.
+      d4report(140, t, "Record: ", n);
+      return -1;
+    }
     if (static_cast<std::size_t>(got) < length)
       std::memset(t->previous + got, ' ', length - static_cast<std::size_t>(got));
     if (std::memcmp(t->previous, t->buffer, length) == 0) return 0;

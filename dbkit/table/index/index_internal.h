@@ -82,7 +82,8 @@ int io_truncate(int file, long long length);
 // again a few times first). 0 or -1.
 int read_header(IndexRecord& x);
 // Sets the change mark in the file unless this lock period set it already
-// (160 and the index broken when that write fails). 0 or -1.
+// (160 and the index broken when that write fails). Called before the
+// first change of a lock period, in memory or on the file. 0 or -1.
 int set_mark(IndexRecord& x);
 // Puts the mark byte back to 0 when this period set it. 0 or -1 (160).
 int clear_mark(IndexRecord& x);

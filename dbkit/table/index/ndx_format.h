@@ -28,8 +28,10 @@ inline constexpr double kBlankDateKey = 1.0E+100;
 // the 280 header bytes every reader keeps and is zero in files written by
 // this system and by the other writers of the format. While a program has
 // changes of an index on their way to the file it sets this byte to
-// kChangeMark (under the header lock, before the first block of the lock
-// period is written) and puts 0 back after the last write of the period.
+// kChangeMark (under the header lock, before the first change of the lock
+// period, so before any block of it or the record the change is for can
+// reach a file) and puts back the byte it found (0) after the last write
+// of the period.
 // Found set under the header lock, it means the writer stopped half-way:
 // the index is refused until it is rebuilt. Only that exact value counts.
 inline constexpr int kMarkOffset = 511;
