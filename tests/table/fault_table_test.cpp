@@ -60,19 +60,18 @@ class FaultTableTest : public ixtest::IndexTest {
     ixtest::IndexTest::TearDown();
   }
 
-  // The table of kRecords records, every third marked deleted, and both
-  // indexes built on it.
+  // The table of kRecords records, every third marked deleted, with both
+  // indexes made on the empty table and kept up record by record (so that a
+  // rebuild lays their blocks out differently).
   Files make_books() {
-    std::vector<std::string> records;
-    for (int r = 1; r <= kRecords; ++r) {
-      char rec[32];
-      std::snprintf(rec, sizeof rec, "%c%6d%-10s", r % 3 == 0 ? '*' : ' ', (r * 37) % 101,
-                    ("NM" + std::to_string((r * 53) % 97)).c_str());
-      records.push_back(rec);
-    }
-    write_file(kTable, d4test::table_bytes({{"N", 'N', 6}, {"NAME", 'C', 10}}, records, true));
+    write_file(kTable, d4test::table_bytes({{"N", 'N', 6}, {"NAME", 'C', 10}}));
     EXPECT_GE(d4open_table(kTable), 0);
     for (int k = 0; k < 2; ++k) EXPECT_GE(i4create_file(kIndexes[k], kExpressions[k], 0), 0);
+    for (int r = 1; r <= kRecords; ++r) {
+      EXPECT_EQ(put_record((r * 37) % 101, ("NM" + std::to_string((r * 53) % 97)).c_str()), 0);
+      EXPECT_EQ(d4add_record(), 0);
+    }
+    for (int r = 3; r <= kRecords; r += 3) EXPECT_EQ(d4mark_deleted(r), 0);
     EXPECT_EQ(d4close_every(), 0);
     return snapshot();
   }
