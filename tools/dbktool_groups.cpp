@@ -5,4 +5,5 @@ void dbktool_register_groups() {
   dbktool_register_table();
   dbktool_register_index();
   dbktool_register_browse();
+  dbktool_register_books();
 }

@@ -29,6 +29,34 @@ int d4close_every();
 std::int32_t d4record_count();
 std::int32_t d4record_number();
 
+// --- Making a table ------------------------------------------------------------
+// One field of a new table: its name (1 to 10 letters, digits and _, from a
+// letter; stored upper-cased), its dBASE type letter (C, N, F, D or L), its
+// width (C 1 to 254, N and F 1 to 19, D 8 and L 1, where 0 stands for the
+// fixed width) and its decimals (N and F only, leaving room for the point
+// and a digit).
+struct D4FieldSpec {
+  const char* name;
+  char type;
+  int width;
+  int decimals;
+};
+// Why `field` cannot be a field of a table, or nullptr when it can.
+const char* d4field_problem(const D4FieldSpec& field);
+// Why the list cannot be the fields of one table (a field's problem, a name
+// used twice, more than 128 fields, records over 4000 characters), or nullptr.
+// `bad_field`, when not null, gets the number from 0 of the field at fault,
+// -1 for the list as a whole. The text stays until the next call.
+const char* d4fields_problem(const D4FieldSpec* fields, int count, int* bad_field);
+// Writes the new, empty dBASE III table `name` (".DBF" added when it has no
+// extension) with the `count` fields in that order, stamped with today's
+// date. Never replaces a file: an existing one, a name longer than the
+// storage keeps and a directory that refuses the file are reported as error
+// 100 (Creating File), a field list that cannot be a table as error 100 with
+// its reason, a failed write as 160 (the part-written file is removed).
+// The table is not opened. 0, or -1 after the report.
+int d4create_table(const char* name, const D4FieldSpec* fields, int count);
+
 // The record of an open table, nullptr for a reference that is not open.
 D4Table* d4table(std::int16_t table);
 

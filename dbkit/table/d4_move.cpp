@@ -7,11 +7,18 @@
 #include "dbkit/platform/file_io.h"
 #include "dbkit/table/d4.h"
 #include "dbkit/table/d4_internal.h"
+#include "dbkit/table/d4_measure.h"
 #include "dbkit/table/index/index_seams.h"
 #include "dbkit/table/u4.h"
 #include "dbkit/window/error.h"
 
 namespace fio = dbkit::platform;
+
+namespace {
+long g_record_reads = 0;  // d4record_reads
+}  // namespace
+
+long d4record_reads() { return g_record_reads; }
 
 D4Table* d4table_or_report(std::int16_t table) {
   D4Table* t = d4table(table);
@@ -65,6 +72,7 @@ int d4read_record(std::int16_t table, std::int32_t n) {
     d4report(140, t, "Record: ", n);
     return -1;
   }
+  ++g_record_reads;
   long long got = fio::file_read_at(
       t->file,
       std::span<unsigned char>(t->buffer, static_cast<std::size_t>(t->record_length)),

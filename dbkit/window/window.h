@@ -87,6 +87,9 @@ int w4menu_message(const char* text);
 int w4field_message(const char* text);
 // Waits for one key: 1..255, or an extended key's scan code x 256.
 int g4read_key();
+// The free memory in bytes as the platform reports it at the time of the
+// call (capped at the largest 32-bit value): the figure data screens show.
+std::int32_t w4free_memory();
 // Selects the whole-screen window, puts the cursor at its row 23, column 0
 // and ends the process with `status`.
 [[noreturn]] void w4quit(int status);

@@ -1,5 +1,5 @@
-// The hardware cursor, the two message lines, the key read and the orderly
-// end of the program.
+// The hardware cursor, the two message lines, the key read, the free-memory
+// query and the orderly end of the program.
 #include <algorithm>
 #include <cstring>
 
@@ -71,6 +71,12 @@ int w4menu_message(const char* text) { return show_message(state().menu_line, te
 int w4field_message(const char* text) { return show_message(state().field_line, text); }
 
 int g4read_key() { return dbkit::platform::platform().read_key(); }
+
+std::int32_t w4free_memory() {
+  const long long bytes = dbkit::platform::platform().free_memory();
+  if (bytes < 0) return 0;
+  return static_cast<std::int32_t>(std::min<long long>(bytes, INT32_MAX));
+}
 
 void w4quit(int status) {
   auto& p = dbkit::platform::platform();

@@ -1,5 +1,67 @@
-// Pack and reindex (not connected yet: each returns at once).
+// The cashbook's maintenance actions of the main menu. Pack removes the
+// records marked for deletion from each table in turn (rebuilding its
+// indexes), names them on the backdrop, waits for a key and closes the
+// backdrop (so no window is left behind at each pack). Reindex rebuilds
+// every index of each table in turn with a progress line after the first
+// and second tables.
 #include "fxcashbook/maintenance/fx_maintenance.h"
 
-void fx_pack(FxBooks&) {}
-void fx_reindex(FxBooks&) {}
+#include <initializer_list>
+
+#include "dbkit/table/d4.h"
+#include "dbkit/table/index/index.h"
+#include "dbkit/window/error.h"
+#include "dbkit/window/window.h"
+#include "fxcashbook/fx_shell.h"
+
+namespace {
+
+// Names the table's indexes again (which only returns their references, the
+// files being open).
+void name_indexes(std::initializer_list<const char*> indexes) {
+  for (const char* index : indexes) i4open_file(index);
+}
+
+}  // namespace
+
+void fx_pack(FxBooks&) {
+  // Closing the menu window leaves the backdrop on top and current.
+  fx_close_menu_window();
+
+  d4open_table("FCB1");
+  name_indexes({"FCBIND1"});
+  d4pack_deleted();
+  w4put_text(1, 1, "Packing options");
+  w4put_text(3, 1, "Packing accounts");
+
+  d4open_table("FCB2");
+  name_indexes({"FCBIND2", "FCBIND3", "FCBIND4"});
+  d4pack_deleted();
+  w4put_text(5, 1, "Packing names");
+
+  d4open_shared("FCB3");
+  name_indexes({"FCBIND5", "FCBIND6", "FCBIND7"});
+  d4pack_deleted();
+
+  w4message("Press a key to continue...!", static_cast<const char*>(nullptr));
+  fx_close_backdrop();
+}
+
+void fx_reindex(FxBooks& books) {
+  fx_close_menu_window();
+  w4clear_rows(-1);
+
+  d4current(books.fcb1);
+  i4open_file("FCBIND1");
+  i4rebuild(-1);
+  w4put_text(1, 1, "Reindexing Cashbook please wait");
+
+  d4current(books.fcb2);
+  i4rebuild(-1);
+  w4put_text(2, 1, "Reindexing Names please wait");
+
+  d4current(books.fcb3);
+  i4rebuild(-1);
+
+  fx_close_backdrop();
+}

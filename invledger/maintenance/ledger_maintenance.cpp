@@ -1,5 +1,69 @@
-// Pack and reindex (not connected yet: each returns at once).
+// The ledger's maintenance actions of the main menu. Pack removes the
+// records marked for deletion from each table in turn (rebuilding its
+// indexes), naming each on the backdrop, and waits for a key. Reindex
+// rebuilds the eight indexes one by one from their stored key expressions,
+// with a progress line before each table after the first; it leaves INV1,
+// INV5, INV7 and INV8 current.
 #include "invledger/maintenance/ledger_maintenance.h"
 
-void ledger_pack(LedgerBooks&) {}
-void ledger_reindex(LedgerBooks&) {}
+#include <initializer_list>
+
+#include "dbkit/table/d4.h"
+#include "dbkit/table/index/index.h"
+#include "dbkit/window/error.h"
+#include "dbkit/window/window.h"
+#include "invledger/ledger.h"
+
+namespace {
+
+// Makes the table current by name, names its indexes again (which only
+// returns their references, the files being open) and packs it.
+void pack_table(const char* table, std::initializer_list<const char*> indexes) {
+  d4open_table(table);
+  for (const char* index : indexes) i4open_file(index);
+  d4pack_deleted();
+}
+
+// Makes each index current on its table and rebuilds it.
+void rebuild(std::int16_t table, std::initializer_list<std::int16_t> indexes) {
+  d4current(table);
+  for (std::int16_t index : indexes) {
+    i4current(index);
+    i4rebuild(index);
+  }
+}
+
+}  // namespace
+
+void ledger_pack(LedgerBooks&) {
+  // The backdrop stays on the screen and takes the progress lines.
+  ledger_close_menu_window();
+  if (ledger_backdrop_window() >= 0) w4current(ledger_backdrop_window());
+
+  w4put_text(1, 1, "Packing options");
+  pack_table("INVEST1", {"INV1"});
+  w4put_text(2, 1, "Packing investments & cashbook");
+  pack_table("INVEST2", {"INV2", "INV3", "INV4", "INV5"});
+  w4put_text(3, 1, "Packing names");
+  pack_table("INVEST3", {"INV6", "INV7"});
+  w4put_text(4, 1, "Packing names");
+  pack_table("INVEST4", {"INV8"});
+
+  w4message("Press a key to continue", static_cast<const char*>(nullptr));
+  ledger_close_backdrop();
+}
+
+void ledger_reindex(LedgerBooks& books) {
+  // The menu window stays current (it is no longer drawn) and takes the
+  // progress lines, each below the last.
+  w4clear_rows(-1);
+  rebuild(books.invest1, {books.inv1});
+  w4put_text(static_cast<std::int16_t>(w4cursor_row() + 1), 1, "Reindexing Cashbook please wait");
+  rebuild(books.invest2, {books.inv2, books.inv3, books.inv4, books.inv5});
+  w4put_text(static_cast<std::int16_t>(w4cursor_row() + 2), 1, "Reindexing Names please wait");
+  rebuild(books.invest3, {books.inv6, books.inv7});
+  w4put_text(static_cast<std::int16_t>(w4cursor_row() + 2), 1,
+             "Reindexing Investment Ledger Names please wait");
+  rebuild(books.invest4, {books.inv8});
+  // The shell hides and closes both menu windows as soon as this returns.
+}

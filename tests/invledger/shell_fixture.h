@@ -18,6 +18,7 @@
 #include "dbkit/menu/menu.h"
 #include "dbkit/platform/keys.h"
 #include "dbkit/platform/virtual.h"
+#include "tests/support/books_files.h"
 #include "tests/support/screen_cells.h"
 #include "dbkit/window/h4.h"
 #include "dbkit/window/window.h"
@@ -56,6 +57,8 @@ class ShellTest : public ::testing::Test {
     std::filesystem::create_directories(dir_);
     old_dir_ = std::filesystem::current_path();
     std::filesystem::current_path(dir_);
+    // New, empty books: the program refuses to start without them.
+    testbooks::make_books("invledger");
     w4reset_system();
     previous_ = dbkit::platform::set_platform(&vp);
     active_ = this;

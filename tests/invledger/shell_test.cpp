@@ -191,6 +191,9 @@ TEST_F(ShellTest, ReportsMenuAsShownAndEscReturnsToAFreshMainMenu) {
 // screen, and its message line stays as cleared (blank, attribute 7) while
 // its highlighted item has no message of its own.
 TEST_F(ShellTest, MessageLineOfTheChosenItemDoesNotOutliveItsMenu) {
+  // The option screen itself is not what this is about (and takes its keys
+  // from the keyboard, not from the menus' script): it returns at once.
+  ledger_actions().option_screen = [](LedgerBooks&) {};
   run({'O', k::kEnter, 'R', k::kEnter, 'Q', k::kEnter, k::kEsc});
   ASSERT_EQ(shots.size(), 7u);
   EXPECT_EQ(shots[1].text(24, 0, 38), "Modify option before reviewing reports");

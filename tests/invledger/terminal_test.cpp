@@ -1,7 +1,9 @@
 // The built invledger program once in a real terminal (a tmux server of the
-// test's own): the main menu appears, R then Enter shows the reports menu,
+// test's own) on demo books made by dbktool init: the main menu appears, R then Enter shows the reports menu,
 // Esc returns to the main menu, and Esc again ends the program with status 0
-// and the terminal's modes as they were before it started.
+// and the terminal's modes as they were before it started. In a folder
+// without books the reports and the missing-books box come instead, and
+// the program ends with status 1, the terminal restored.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -82,7 +84,9 @@ bool has(const std::string& s, const char* part) { return s.find(part) != std::s
 TEST_F(LedgerInTmux, MenusSwitchAndEscEndsWithTheTerminalRestored) {
   const std::string program = std::string(DBKIT_BINARY_DIR) + "/invledger";
   ASSERT_TRUE(fs::exists(program)) << program << " is not built";
-  const std::string script = "cd " + quoted(dir_.string()) + " && stty -a > before.txt; " +
+  const std::string dbktool = std::string(DBKIT_BINARY_DIR) + "/dbktool";
+  const std::string script = "cd " + quoted(dir_.string()) + " && " + quoted(dbktool) +
+                             " init invledger --demo >/dev/null && stty -a > before.txt; " +
                              quoted(program) + "; echo $? > status.txt; stty -a > after.txt; " +
                              "sleep 20";
   shell_output(tmux("new-session -d -s ledger -x 80 -y 25 " + quoted(script)));
@@ -123,6 +127,36 @@ TEST_F(LedgerInTmux, MenusSwitchAndEscEndsWithTheTerminalRestored) {
   EXPECT_EQ(shell_output(tmux("display-message -p -t ledger '#{cursor_x},#{cursor_y}'")),
             "0,23\n");
   EXPECT_FALSE(has(screen(), "Kestrow"));
+}
+
+TEST_F(LedgerInTmux, WithoutBooksTheBoxSaysHowToMakeThemAndTheProgramEndsWithStatus1) {
+  const std::string program = std::string(DBKIT_BINARY_DIR) + "/invledger";
+  ASSERT_TRUE(fs::exists(program)) << program << " is not built";
+  fs::create_directories(dir_ / "empty");
+  const std::string script = "cd " + quoted((dir_ / "empty").string()) +
+                             " && stty -a > ../before.txt; " + quoted(program) +
+                             "; echo $? > ../status.txt; stty -a > ../after.txt; sleep 20";
+  shell_output(tmux("new-session -d -s ledger -x 80 -y 25 " + quoted(script)));
+
+  // Each file's opening is reported first: a key for each of the four tables.
+  for (int report = 0; report < 4; ++report) {
+    ASSERT_TRUE(wait_for([](const std::string& s) { return has(s, "Opening File"); })) << screen();
+    keys("Space");
+    std::this_thread::sleep_for(100ms);
+  }
+  ASSERT_TRUE(wait_for([](const std::string& s) {
+    return has(s, "The books cannot be opened") && has(s, "dbktool init invledger");
+  })) << screen();
+  EXPECT_FALSE(has(screen(), "Kestrow"));
+  keys("Space");
+  auto until = std::chrono::steady_clock::now() + 10s;
+  while (!fs::exists(dir_ / "after.txt") && std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(50ms);
+  std::this_thread::sleep_for(100ms);
+  ASSERT_TRUE(fs::exists(dir_ / "after.txt")) << screen();
+  EXPECT_EQ(read_file(dir_ / "status.txt"), "1\n");
+  EXPECT_EQ(read_file(dir_ / "after.txt"), read_file(dir_ / "before.txt"));
+  EXPECT_TRUE(fs::is_empty(dir_ / "empty")) << "no file made";
 }
 
 }  // namespace

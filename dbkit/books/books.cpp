@@ -1,0 +1,144 @@
+// Opening a program's books while remembering every file and field that
+// could not be opened, and the missing-books box with its mending commands.
+#include "dbkit/books/books.h"
+
+#include "dbkit/platform/file_io.h"
+#include "dbkit/table/d4.h"
+#include "dbkit/table/d4_internal.h"
+#include "dbkit/table/index/index.h"
+#include "dbkit/table/u4.h"
+#include "dbkit/window/error.h"
+#include "dbkit/window/window.h"
+
+namespace {
+
+std::string completed(const char* name, const char* ext) {
+  char buffer[kU4NameBuffer];
+  u4default_ext(buffer, name ? name : "", ext);
+  return buffer;
+}
+
+bool present(const std::string& file) {
+  namespace fio = dbkit::platform;
+  return fio::file_exists(fio::file_resolve_case(file));
+}
+
+std::string without_ext(const std::string& file) {
+  std::size_t dot = file.rfind('.');
+  return dot == std::string::npos ? file : file.substr(0, dot);
+}
+
+// The names as lines of at most 60 characters, each indented by two blanks.
+void wrapped(const std::vector<std::string>& names, std::vector<std::string>& lines) {
+  constexpr std::size_t kWidth = 60;
+  std::string line = "  ";
+  for (const std::string& n : names) {
+    if (line.size() > 2 && line.size() + 1 + n.size() > kWidth) {
+      lines.push_back(line);
+      line = "  ";
+    }
+    if (line.size() > 2) line += ' ';
+    line += n;
+  }
+  if (line.size() > 2) lines.push_back(line);
+}
+
+}  // namespace
+
+std::int16_t books_open_table(BooksOpening& b, const char* name, bool shared) {
+  b.table = completed(name, ".DBF");
+  const std::int16_t t = shared ? d4open_shared(name) : d4open_table(name);
+  b.table_opened = t >= 0;
+  if (b.table_opened) b.opened.push_back(t);
+  if (!b.table_opened) {
+    if (present(b.table))
+      b.refused_tables.push_back(b.table);
+    else
+      b.missing.push_back(b.table);
+  }
+  return t;
+}
+
+bool books_table_open(const BooksOpening& b) { return b.table_opened; }
+
+std::int16_t books_open_index(BooksOpening& b, const char* name) {
+  const std::string file = completed(name, ".NDX");
+  if (!b.table_opened) {
+    b.missing.push_back(file);
+    return -1;
+  }
+  const std::int16_t i = i4open_file(name);
+  if (i < 0) {
+    if (present(file))
+      b.refused_indexes.emplace_back(file, b.table);
+    else
+      b.missing.push_back(file);
+  }
+  return i;
+}
+
+std::int32_t books_field(BooksOpening& b, const char* name) {
+  if (!b.table_opened) return -1;
+  const std::int32_t f = f4ref(name);
+  if (f < 0) b.missing_fields.push_back(b.table + ": " + name);
+  return f;
+}
+
+bool books_complete(const BooksOpening& b) {
+  return b.missing.empty() && b.refused_tables.empty() && b.refused_indexes.empty() &&
+         b.missing_fields.empty();
+}
+
+std::vector<std::string> books_missing_lines(const BooksOpening& b) {
+  std::vector<std::string> lines;
+  if (!b.missing.empty()) {
+    lines.push_back("These files are missing:");
+    wrapped(b.missing, lines);
+    lines.push_back("Make them with:  dbktool init " + b.program);
+  }
+  if (!b.refused_indexes.empty()) {
+    lines.push_back("These indexes are damaged or do not fit their table:");
+    std::vector<std::string> names;
+    for (const auto& [index, table] : b.refused_indexes) names.push_back(index);
+    wrapped(names, lines);
+    lines.push_back("Rebuild each with:");
+    for (const auto& [index, table] : b.refused_indexes)
+      lines.push_back("  dbktool reindex " + without_ext(table) + " " + without_ext(index));
+    lines.push_back("or delete it and run:  dbktool init " + b.program);
+  }
+  if (!b.refused_tables.empty()) {
+    lines.push_back("These tables are damaged or not tables:");
+    wrapped(b.refused_tables, lines);
+  }
+  if (!b.missing_fields.empty()) {
+    lines.push_back("These fields are missing:");
+    wrapped(b.missing_fields, lines);
+  }
+  if (!b.refused_tables.empty() || !b.missing_fields.empty())
+    lines.push_back("Restore those tables from a backup copy.");
+  return lines;
+}
+
+void books_refuse_to_start(const BooksOpening& b) {
+  std::vector<std::string> lines = books_missing_lines(b);
+  lines.push_back("");
+  lines.push_back("Press a key to end the program.");
+  // The box holds 21 lines on the 25-row screen.
+  constexpr std::size_t kMaxLines = 21;
+  if (lines.size() > kMaxLines) {
+    lines.resize(kMaxLines - 1);
+    lines.push_back("... and more. Press a key to end the program.");
+  }
+  const char* p[kMaxLines + 1] = {};
+  for (std::size_t i = 0; i < lines.size(); ++i) p[i] = lines[i].c_str();
+  w4message(" The books cannot be opened ", p[0], p[1], p[2], p[3], p[4], p[5], p[6], p[7],
+            p[8], p[9], p[10], p[11], p[12], p[13], p[14], p[15], p[16], p[17], p[18], p[19],
+            p[20], static_cast<const char*>(nullptr));
+  for (std::int16_t t : b.opened) {
+    if (d4table(t) == nullptr) continue;
+    d4current(t);
+    d4close_current_unstamped();
+  }
+  w4clear_rows(-1);
+  w4quit(1);
+}

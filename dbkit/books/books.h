@@ -1,0 +1,61 @@
+// What the programs share about opening their books at start-up: opening
+// each table, index and field while keeping a list of what could not be
+// opened or found, and the missing-books box that names it all with the
+// commands that mend the books, after which the program ends with status 1.
+//
+// Each open reports its own failure through the error window as the table
+// storage does; this layer only remembers it. A table that could not be
+// opened must not have its indexes opened or its fields looked up (they
+// would attach to whichever table is current), so books_open_index and
+// books_field try nothing while the last table named was not opened; its
+// indexes then count as missing.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+struct BooksOpening {
+  // The program whose books these are ("invledger", "fxcashbook"), as the
+  // mending commands name it.
+  std::string program;
+  // Files that were not there, or not tried because their table was not
+  // opened: `dbktool init PROGRAM` makes them.
+  std::vector<std::string> missing;
+  // Tables that are there but could not be opened.
+  std::vector<std::string> refused_tables;
+  // Indexes that are there but were refused (damaged, out of date, or not
+  // fitting their table), each with its table's name for `dbktool reindex`.
+  std::vector<std::pair<std::string, std::string>> refused_indexes;
+  // Fields not found: "TABLE.DBF: NAME".
+  std::vector<std::string> missing_fields;
+  // The tables opened so far.
+  std::vector<std::int16_t> opened;
+  // The table the indexes and fields being opened belong to ("" none) and
+  // whether it was opened.
+  std::string table;
+  bool table_opened = false;
+};
+
+// Opens the table `name` with d4open_table (d4open_shared when `shared`),
+// making it the table the following indexes and fields belong to. Its
+// reference, or -1 (remembered as missing or refused).
+std::int16_t books_open_table(BooksOpening& b, const char* name, bool shared = false);
+// Whether the last table named with books_open_table was opened.
+bool books_table_open(const BooksOpening& b);
+// Opens the index `name` on the current table (i4open_file); -1 when it was
+// not opened (remembered). Without an open table nothing is tried.
+std::int16_t books_open_index(BooksOpening& b, const char* name);
+// The field reference of `name` in the current table (f4ref); negative when
+// not found (remembered). Without an open table nothing is tried.
+std::int32_t books_field(BooksOpening& b, const char* name);
+// True when every table, index and field was opened or found.
+bool books_complete(const BooksOpening& b);
+// The lines of the missing-books box: the files not opened, the fields not
+// found and the commands that mend them.
+std::vector<std::string> books_missing_lines(const BooksOpening& b);
+// Shows the missing-books box, waits for a key, closes the tables opened
+// without touching their files (nothing was changed, so nothing is
+// stamped), clears the screen and ends the program with status 1.
+[[noreturn]] void books_refuse_to_start(const BooksOpening& b);

@@ -1,0 +1,96 @@
+// Report output shared by the programs' report frames: the report window
+// that is never shown and whose writes go to a device (handle 1, standard
+// output, for the screen; handle 4, the printer, which appends to
+// PRINTER.PRN), the writes a report body makes into it, the pauses between
+// pages, the check that the printer file can be written before a printed
+// report starts, and the walk over a table that ends on a failed move.
+//
+// Every write goes through the window layer's device rules unchanged: a
+// later row is reached with carriage return and line feed, a later column
+// with blanks, a move back to an earlier position starts with a form feed,
+// and a text that reaches the window's last column goes on at column 0 of
+// the next row. So a body writes the same bytes to the screen, to the
+// printer file and in a test (the virtual platform captures each handle).
+// Rows and columns are those of the report window, from 0.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+// Device handles a report writes to.
+inline constexpr std::int16_t kR4Screen = 1;
+inline constexpr std::int16_t kR4Printer = 4;
+
+// One report's output. Plain data: the frame opens it, hands it to the
+// report body and closes it at the report's end.
+struct R4Output {
+  std::int16_t window = -1;  // the report window; -1 when not open
+  std::int16_t handle = -1;  // the device it writes to
+};
+
+// --- Opening and closing -------------------------------------------------------
+// Defines the report window (screen coordinates, as w4new takes them) and
+// directs its output to `handle`. The window stays current. 0, or -1 when
+// no window could be defined.
+int r4open(R4Output& out, std::int16_t first_row, std::int16_t first_col,
+           std::int16_t last_row, std::int16_t last_col, std::int16_t handle);
+// Hides and closes the report window (nothing when it is not open).
+void r4close(R4Output& out);
+
+// Before a printed report: 0 when PRINTER.PRN in the current directory can
+// be appended to. Otherwise reports error 160 with the file name and the
+// system's reason (for example "Permission denied", "No space left on
+// device") and returns -1; the caller then prints nothing.
+int r4printer_check();
+
+// --- Writes --------------------------------------------------------------------
+// Each makes the report window current, then writes as the window call of
+// the same kind does; the output position ends just after what was written.
+int r4text(R4Output& out, int row, int col, std::string_view text);
+// `text` written in exactly `width` characters: cut, or padded with blanks.
+int r4text_width(R4Output& out, int row, int col, std::string_view text, int width);
+// Right-aligned in `width`, rounded to `decimals`, "*" across the width when
+// the value does not fit (w4put_double).
+int r4double(R4Output& out, int row, int col, double value, int width, int decimals);
+// Right-aligned in `width` (w4put_long).
+int r4long(R4Output& out, int row, int col, std::int32_t value, int width);
+// A table field as stored, in its table width; a date as DD/MM/YY
+// (g4show_field).
+int r4field(R4Output& out, int row, int col, std::int32_t field);
+// Moves the output position as a write of nothing does (on a device: line
+// ends and blanks, or a form feed when going back).
+int r4move(R4Output& out, int row, int col);
+// Sends a form feed and takes (0, 0) as the position (w4form_feed).
+int r4form_feed(R4Output& out);
+
+// The report window's output row and column.
+int r4row(const R4Output& out);
+int r4col(const R4Output& out);
+// The row below the output row: where "the next row" of a report is.
+inline int r4next_row(const R4Output& out) { return r4row(out) + 1; }
+
+// --- Pauses --------------------------------------------------------------------
+// Waits for one key (g4read_key) and returns it; the report window stays
+// current.
+int r4wait_key();
+// A message box with `text` as its one line (w4message); waits for a key,
+// restores the screen, makes the report window current again and returns
+// the key.
+int r4pause_box(R4Output& out, const char* text);
+
+// --- Walking a table -------------------------------------------------------------
+// A walk of the current table in its selected index. A move that fails (a
+// negative result of d4first, d4step or the start seek, as a stale or
+// damaged index can give) has been reported where it happened and ends the
+// walk at once: the walk never stays on one record.
+struct R4Walk {
+  int failed = 0;  // the negative result that ended the walk; 0 while none
+};
+// d4first(); then, when `range_start` - 1 is above 0, d4seek_number of it,
+// which stops at the first key not below it. Returns 0, or the failed
+// result (the walk is then over).
+int r4walk_start(R4Walk& walk, std::int32_t range_start);
+// True while no move has failed and the table is not at its end.
+bool r4walk_more(const R4Walk& walk);
+// d4step(1) on the current table; 0, or the failed result.
+int r4walk_step(R4Walk& walk);

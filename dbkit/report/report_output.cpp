@@ -1,0 +1,109 @@
+// The report window and its writes: opening it on a device, the writes a
+// report body makes (each into the report window, whichever window a pause
+// or a lookup left current), the pauses, and the printer file check.
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "dbkit/get/get.h"
+#include "dbkit/platform/printer_file.h"
+#include "dbkit/report/report.h"
+#include "dbkit/window/error.h"
+#include "dbkit/window/window.h"
+
+namespace {
+
+// Makes the report window current; false when it is not open.
+bool select(const R4Output& out) {
+  if (out.window < 0) return false;
+  w4current(out.window);
+  return true;
+}
+
+std::int16_t i16(int v) {
+  return static_cast<std::int16_t>(std::clamp(v, -32768, 32767));
+}
+
+}  // namespace
+
+int r4open(R4Output& out, std::int16_t first_row, std::int16_t first_col,
+           std::int16_t last_row, std::int16_t last_col, std::int16_t handle) {
+  out.window = w4new(first_row, first_col, last_row, last_col);
+  if (out.window < 0) {
+    out.handle = -1;
+    return -1;
+  }
+  out.handle = handle;
+  w4output_to(handle);
+  return 0;
+}
+
+void r4close(R4Output& out) {
+  if (out.window < 0) return;
+  w4hide(out.window);
+  w4close_window(out.window);
+  out.window = -1;
+  out.handle = -1;
+}
+
+int r4printer_check() {
+  int r = dbkit::platform::printer_file_check();
+  if (r == 0) return 0;
+  w4report_error(160, dbkit::platform::kPrinterFileName, std::strerror(-r),
+                 static_cast<const char*>(nullptr));
+  return -1;
+}
+
+int r4text(R4Output& out, int row, int col, std::string_view text) {
+  if (!select(out)) return -1;
+  return w4put_field(i16(row), i16(col), text.data(), static_cast<int>(text.size()));
+}
+
+int r4text_width(R4Output& out, int row, int col, std::string_view text, int width) {
+  std::string piece(text.substr(0, static_cast<std::size_t>(std::max(width, 0))));
+  piece.resize(static_cast<std::size_t>(std::max(width, 0)), ' ');
+  return r4text(out, row, col, piece);
+}
+
+int r4double(R4Output& out, int row, int col, double value, int width, int decimals) {
+  if (!select(out)) return -1;
+  return w4put_double(i16(row), i16(col), value, i16(width), i16(decimals));
+}
+
+int r4long(R4Output& out, int row, int col, std::int32_t value, int width) {
+  if (!select(out)) return -1;
+  return w4put_long(i16(row), i16(col), value, i16(width));
+}
+
+int r4field(R4Output& out, int row, int col, std::int32_t field) {
+  if (!select(out)) return -1;
+  return g4show_field(i16(row), i16(col), field);
+}
+
+int r4move(R4Output& out, int row, int col) {
+  if (!select(out)) return -1;
+  return w4move_to(i16(row), i16(col));
+}
+
+int r4form_feed(R4Output& out) {
+  if (!select(out)) return -1;
+  return w4form_feed();
+}
+
+int r4row(const R4Output& out) {
+  if (!select(out)) return 0;
+  return w4cursor_row();
+}
+
+int r4col(const R4Output& out) {
+  if (!select(out)) return 0;
+  return w4cursor_col();
+}
+
+int r4wait_key() { return g4read_key(); }
+
+int r4pause_box(R4Output& out, const char* text) {
+  int key = w4message(text, static_cast<const char*>(nullptr));
+  select(out);
+  return key;
+}

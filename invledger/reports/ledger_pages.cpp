@@ -1,0 +1,67 @@
+// Page breaks and report ends of the ledger's reports: the plain page check
+// and end, and the stock reports' variants (a different screen counter, a
+// silent printer pause, repeated column headings).
+#include "invledger/reports/ledger_report_frame.h"
+
+namespace {
+
+constexpr const char* kScreenStop = "Press a key to continue";
+constexpr const char* kPaperBox = "Press a key to continue..If printing change paper!";
+
+void screen_stop(LedgerReport& report, int counter) {
+  r4text(report.out, r4next_row(report.out), 1, kScreenStop);
+  r4wait_key();
+  report.lines = counter;
+  ++report.breaks;
+}
+
+// The printer side of a break or end: the pause (a box or a bare key wait)
+// when pause is 1, then the form feed.
+void printer_break(LedgerReport& report, bool with_box) {
+  if (report.settings.pause == 1) {
+    if (with_box)
+      r4pause_box(report.out, kPaperBox);
+    else
+      r4wait_key();
+  }
+  r4form_feed(report.out);
+  report.lines = 1;
+  ++report.breaks;
+}
+
+bool page_full(const LedgerReport& report) { return report.lines > report.settings.page; }
+
+}  // namespace
+
+void ledger_page_check(LedgerReport& report) {
+  if (!page_full(report)) return;
+  if (report.settings.reptype == kLedgerScreen)
+    screen_stop(report, 1);
+  else if (report.settings.reptype == kLedgerPrinter)
+    printer_break(report, true);
+}
+
+void ledger_report_end(LedgerReport& report) {
+  if (report.settings.reptype == kLedgerScreen)
+    screen_stop(report, 1);
+  else if (report.settings.reptype == kLedgerPrinter)
+    printer_break(report, true);
+}
+
+void ledger_stock_page_check(LedgerReport& report) {
+  if (!page_full(report)) return;
+  if (report.settings.reptype == kLedgerScreen)
+    screen_stop(report, 0);
+  else if (report.settings.reptype == kLedgerPrinter)
+    printer_break(report, false);
+  else
+    return;
+  if (report.repeat_headings) report.repeat_headings(report);
+}
+
+void ledger_stock_report_end(LedgerReport& report) {
+  if (report.settings.reptype == kLedgerScreen)
+    screen_stop(report, 1);
+  else if (report.settings.reptype == kLedgerPrinter)
+    printer_break(report, false);
+}

@@ -1,0 +1,108 @@
+// The cashbook's start-up opening through the virtual platform: with every
+// file the references are kept and the current indexes are FCBIND1, FCBIND2
+// and FCBIND5 with nothing reported; with a table, an index or a field
+// missing each failure is reported, the missing-books box names it with
+// the mending command, the program ends with status 1 and no file changes.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "dbkit/table/d4.h"
+#include "dbkit/table/index/index.h"
+#include "dbkit/window/window.h"
+#include "fxcashbook/books/fx_books.h"
+#include "tests/support/startup_fixture.h"
+
+namespace {
+
+bool has(const std::string& s, const std::string& part) { return s.find(part) != std::string::npos; }
+
+FxBooks g_books;
+
+// Start-up up to the menus: storage, cleared screen, the books.
+int start_up() {
+  d4start();
+  w4clear_rows(-1);
+  g_books = FxBooks{};
+  fx_open_books(g_books);
+  return 0;
+}
+
+using FxStartup = StartupTest;
+
+std::string current_index(std::int16_t table) {
+  d4current(table);
+  const char* name = i4name_of(i4seek_index());
+  return name ? name : "";
+}
+
+TEST_F(FxStartup, AllBooksOpenWithTheirReferencesAndCurrentIndexes) {
+  testbooks::make_books("fxcashbook", true);
+  Outcome o = run(start_up, {});
+  EXPECT_FALSE(o.exited);
+  EXPECT_TRUE(vp.screens.empty()) << "nothing reported";
+  const FxBooks& b = g_books;
+  for (std::int16_t t : {b.fcb1, b.fcb2, b.fcb3}) EXPECT_GE(t, 0);
+  EXPECT_EQ(std::string(i4name_of(b.fcbind1)), "FCBIND1.NDX");
+  EXPECT_EQ(std::string(i4name_of(b.fcbind3)), "FCBIND3.NDX");
+  EXPECT_EQ(std::string(i4name_of(b.fcbind7)), "FCBIND7.NDX");
+  for (std::int32_t f : {b.option, b.yourn, b.from_acc, b.to_acc, b.from_per, b.to_per, b.page,
+                         b.pause, b.reptype, b.reference, b.cb_no, b.date, b.period, b.details,
+                         b.recdcurr, b.recd, b.paidcurr, b.paid, b.nl_no, b.bank_rec, b.allnames,
+                         b.cashb_no, b.nominal_no})
+    EXPECT_GE(f, 0);
+  EXPECT_EQ(current_index(b.fcb1), "FCBIND1.NDX");
+  EXPECT_EQ(current_index(b.fcb2), "FCBIND2.NDX");
+  EXPECT_EQ(current_index(b.fcb3), "FCBIND5.NDX");
+}
+
+TEST_F(FxStartup, MissingBooksAreReportedThenNamedInTheBoxAndTheProgramEnds) {
+  struct Case {
+    const char* what;
+    void (*spoil)();
+    std::vector<std::string> reports;
+    std::vector<std::string> box;
+  } cases[] = {
+      {"a table missing: its indexes are not tried", [] { std::filesystem::remove("FCB2.DBF"); },
+       {"FCB2.DBF"},
+       {"FCB2.DBF FCBIND3.NDX FCBIND4.NDX FCBIND2.NDX", "dbktool init fxcashbook"}},
+      {"an index missing", [] { std::filesystem::remove("FCBIND6.NDX"); },
+       {"FCBIND6.NDX"},
+       {"These files are missing:", "FCBIND6.NDX", "dbktool init fxcashbook"}},
+      {"a field missing",
+       [] {
+         std::filesystem::remove("FCB3.DBF");
+         for (const char* i : {"FCBIND5.NDX", "FCBIND6.NDX", "FCBIND7.NDX"})
+           std::filesystem::remove(i);
+         ASSERT_EQ(testbooks::dbktool({"create", "FCB3", "ALLNAMES:C:15", "CASHB_NO:N:2:0",
+                                       "NOMINAL:N:3:0"}).status, 0);
+         // Its indexes as they were, but NOMINAL_NO's on the wrong field.
+         ASSERT_EQ(testbooks::dbktool({"index", "FCBIND5", "FCB3", "ALLNAMES"}).status, 0);
+         ASSERT_EQ(testbooks::dbktool({"index", "FCBIND6", "FCB3", "CASHB_NO"}).status, 0);
+         ASSERT_EQ(testbooks::dbktool({"index", "FCBIND7", "FCB3", "NOMINAL"}).status, 0);
+       },
+       {"NOMINAL_NO"},
+       {"These fields are missing:", "FCB3.DBF: NOMINAL_NO", "Restore those tables"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const auto& e : std::filesystem::directory_iterator("."))
+      std::filesystem::remove(e.path());
+    testbooks::make_books("fxcashbook", true);
+    c.spoil();
+    const auto before = testbooks::folder_files();
+    w4reset_system();
+    Outcome o = run(start_up, std::vector<int>(c.reports.size() + 1, ' '));
+    EXPECT_TRUE(o.exited);
+    EXPECT_EQ(o.status, 1);
+    ASSERT_EQ(vp.screens.size(), c.reports.size() + 1);
+    for (std::size_t i = 0; i < c.reports.size(); ++i)
+      EXPECT_TRUE(has(vp.screens[i], c.reports[i])) << vp.screens[i];
+    const std::string& box = vp.screens.back();
+    for (const std::string& line : c.box) EXPECT_TRUE(has(box, line)) << line << "\n" << box;
+    EXPECT_TRUE(testbooks::folder_files() == before) << "a file was changed";
+    d4close_every();
+  }
+}
+
+}  // namespace

@@ -1,0 +1,133 @@
+// The ledger's pack and reindex run from the main menu on demo books: the
+// progress lines where they belong, the key box, the records marked for
+// deletion gone with every index still sound, a table with none left as it
+// was, and the indexes current after a reindex.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "dbkit/platform/keys.h"
+#include "dbkit/table/d4.h"
+#include "dbkit/table/index/index.h"
+#include "invledger/books/ledger_books.h"
+#include "invledger/ledger.h"
+#include "invledger/maintenance/ledger_maintenance.h"
+#include "tests/support/books_marks.h"
+#include "tests/support/startup_fixture.h"
+
+namespace {
+
+namespace k = dbkit::keys;
+
+bool has(const std::string& s, const std::string& part) { return s.find(part) != std::string::npos; }
+
+// Row `row` of a screen kept as text.
+std::string screen_row(const std::string& screen, int row) {
+  std::size_t at = 0;
+  for (int r = 0; r < row; ++r) at = screen.find('\n', at) + 1;
+  return screen.substr(at, screen.find('\n', at) - at);
+}
+
+// A table's file without its header's date of last update.
+std::string undated(const std::string& file) {
+  std::string bytes = testfiles::read_file(file);
+  if (bytes.size() > 4) bytes.replace(1, 3, "---");
+  return bytes;
+}
+
+class LedgerMaintenance : public StartupTest {
+ protected:
+  void SetUp() override {
+    StartupTest::SetUp();
+    ledger_actions() = ledger_default_actions();
+    testbooks::make_books("invledger", true);
+  }
+  void TearDown() override {
+    ledger_actions() = ledger_default_actions();
+    StartupTest::TearDown();
+  }
+};
+
+void expect_sound() {
+  for (std::vector<std::string> args :
+       {std::vector<std::string>{"check", "INVEST1", "INV1"},
+        {"check", "INVEST2", "INV2", "INV3", "INV4", "INV5"},
+        {"check", "INVEST3", "INV6", "INV7"},
+        {"check", "INVEST4", "INV8"}}) {
+    testbooks::InitResult r = testbooks::dbktool(args);
+    EXPECT_EQ(r.status, 0) << r.out;
+  }
+}
+
+TEST_F(LedgerMaintenance, PackRemovesTheMarkedRecordsAndKeepsEveryIndexSound) {
+  testbooks::mark_deleted("INVEST2", {2, 5, 32});
+  testbooks::mark_deleted("INVEST4", {1});
+  const std::string invest3 = undated("INVEST3.DBF");
+  const std::string before = testbooks::dbktool({"dump", "INVEST2"}).out;
+  // P highlights the pack, Enter runs it, a key for its box, Esc ends.
+  Outcome o = run(invledger_main, {'P', k::kEnter, ' ', k::kEsc});
+  EXPECT_EQ(o.status, 0);
+  ASSERT_EQ(vp.screens.size(), 4u);
+  const std::string& box = vp.screens[2];
+  EXPECT_EQ(screen_row(box, 2).substr(2, 15), "Packing options");
+  EXPECT_EQ(screen_row(box, 3).substr(2, 30), "Packing investments & cashbook");
+  EXPECT_EQ(screen_row(box, 4).substr(2, 13), "Packing names");
+  EXPECT_EQ(screen_row(box, 5).substr(2, 13), "Packing names");
+  EXPECT_TRUE(has(box, "Press a key to continue")) << box;
+  EXPECT_FALSE(has(box, "Kestrow")) << "the menu window is closed";
+  EXPECT_TRUE(has(vp.screens[3], "Kestrow Investment Ledger v6a"));
+
+  const std::string after = testbooks::dbktool({"dump", "INVEST2"}).out;
+  EXPECT_FALSE(has(after, "OB002")) << after;
+  EXPECT_FALSE(has(after, "CHQ102")) << after;
+  EXPECT_FALSE(has(after, "SAL002")) << after;
+  EXPECT_TRUE(has(after, "    29   WDL001")) << after;
+  EXPECT_TRUE(has(before, "    32 * SAL002")) << before;
+  EXPECT_TRUE(has(testbooks::dbktool({"info", "INVEST4"}).out, "records        3"));
+  EXPECT_EQ(undated("INVEST3.DBF"), invest3) << "nothing to pack: the table stays as it was";
+  expect_sound();
+}
+
+std::vector<std::string> g_current;
+std::string g_progress;
+
+void reindex_and_note(LedgerBooks& books) {
+  ledger_reindex(books);
+  g_progress = static_cast<SnapPlatform&>(dbkit::platform::platform()).screen_text();
+  g_current.clear();
+  for (std::int16_t t : {books.invest1, books.invest2, books.invest3, books.invest4}) {
+    d4current(t);
+    g_current.push_back(i4name_of(i4seek_index()));
+  }
+}
+
+TEST_F(LedgerMaintenance, ReindexWritesThreeProgressLinesAndLeavesItsIndexesCurrent) {
+  // A stock added behind its index's back leaves it out of step.
+  testfiles::write_file("more.csv", "STNAME,STOCKNO\nCanal Holdings,6\n");
+  ASSERT_EQ(testbooks::dbktool({"import", "INVEST4", "more.csv"}).status, 0);
+  std::filesystem::remove("more.csv");
+  ASSERT_NE(testbooks::dbktool({"check", "INVEST4", "INV8"}).status, 0);
+  ledger_actions().reindex = reindex_and_note;
+  // R, R highlights the reindex, Enter runs it, Esc ends.
+  Outcome o = run(invledger_main, {'R', 'R', k::kEnter, k::kEsc});
+  EXPECT_EQ(o.status, 0);
+  EXPECT_EQ(g_current, (std::vector<std::string>{"INV1.NDX", "INV5.NDX", "INV7.NDX", "INV8.NDX"}));
+  // Each line at column 1 of the menu window (screen column 22), the first
+  // on the row below the window's output row (the highlighted item's, where
+  // the menu last wrote); the window's rows wrap round, so the later ones
+  // come out near its top.
+  int lines = 0;
+  for (int r = 0; r < 25; ++r) {
+    const std::string line = screen_row(g_progress, r);
+    if (line.find("Reindexing") == std::string::npos) continue;
+    ++lines;
+    EXPECT_EQ(line.find("Reindexing"), 22u) << line;
+  }
+  EXPECT_EQ(lines, 3) << g_progress;
+  EXPECT_EQ(screen_row(g_progress, 20).substr(22, 31), "Reindexing Cashbook please wait");
+  EXPECT_TRUE(has(g_progress, "Reindexing Names please wait")) << g_progress;
+  EXPECT_TRUE(has(g_progress, "Reindexing Investment Ledger Names")) << g_progress;
+  expect_sound();
+}
+
+}  // namespace

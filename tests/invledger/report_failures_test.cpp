@@ -1,0 +1,142 @@
+// Reports meeting broken surroundings: a walk over an index that a pack
+// done elsewhere left stale ends and the report reaches its end; a printer
+// file that cannot be written is refused at the settings step with its
+// reason, before anything is printed.
+#include <sys/fsuid.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "invledger/reports/stock_reports.h"
+#include "tests/invledger/report_books_fixture.h"
+
+using namespace ledgertest;
+
+namespace {
+
+class ReportFailureTest : public LedgerBooksTest {};
+
+Txn stock_txn(const std::string& ref, double in, double paid) {
+  Txn t;
+  t.ref = ref;
+  t.cashbook = 1;
+  t.stockno = 1;
+  t.stockin = in;
+  t.paid = paid;
+  return t;
+}
+
+
+}  // namespace
+
+// An index whose blocks cannot be read (cut short, as a pack or a rebuild
+// done elsewhere can leave it while this program has it open): the moves
+// fail without moving, and the walk must end at the first failure rather
+// than read the same record for ever. The report still goes to its end.
+TEST_F(ReportFailureTest, WalkEndsAtAMoveThatFails) {
+  std::vector<Txn> txns;
+  for (int i = 0; i < 120; ++i) txns.push_back(stock_txn("A" + std::to_string(i), 1, 10));
+  make_books({Option{}}, txns, {}, {{"Alpha", 1, 0, 0}});
+  struct Case {
+    const char* what;
+    std::uintmax_t keep;  // bytes of INV5.NDX left
+    int transactions;     // lines before the failure
+  };
+  const std::uintmax_t size = std::filesystem::file_size("INV5.NDX");
+  for (const Case& c : {Case{"the first move fails", 512, 0}, Case{"a later step fails", 1024, -1}}) {
+    SCOPED_TRACE(c.what);
+    d4close_every();
+    testfiles::write_file("INVEST2.DBF", table_file(kInvest2, records_of(txns)));
+    open_books();
+    std::filesystem::resize_file("INV5.NDX", std::min(c.keep, size));
+    const std::size_t errors_before = errors().size();
+    vp.push_key(13);  // the report end
+
+    std::vector<std::string> lines = run_lines(ledger_stock_analysis_body, settings(0, 99, 1000, 0, 0));
+    EXPECT_GT(errors().size(), errors_before) << "the failed move is reported where it happens";
+    EXPECT_LE(errors().size(), errors_before + 2) << "and not again and again";
+    int shown = 0;
+    for (const std::string& l : lines) shown += l.size() > 2 && l[1] == 'A' && std::isdigit(l[2]);
+    if (c.transactions >= 0) {
+      EXPECT_EQ(shown, c.transactions);
+    }
+    EXPECT_LT(shown, 120);
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines.back(), " Press a key to continue") << "the report went to its end";
+    EXPECT_EQ(lines[lines.size() - 2].rfind(" From Stock No ", 0), 0u) << lines[lines.size() - 2];
+    EXPECT_EQ(vp.keys_left(), 0u);
+  }
+}
+
+namespace {
+
+void stock_summary(LedgerBooks& books, LedgerReport& r) { ledger_stock_summary_body(books, r); }
+
+// Runs `f` with file permissions checked as an ordinary user would have
+// them: a test run as root drops its file-system identity meanwhile.
+template <typename F>
+void as_ordinary_user(F f) {
+  const bool root = ::geteuid() == 0;
+  if (root) ::setfsuid(65534);
+  f();
+  if (root) ::setfsuid(0);
+}
+
+}  // namespace
+
+TEST_F(ReportFailureTest, PrinterFileThatCannotBeWrittenIsRefusedWithItsReason) {
+  make_books({Option{}}, {stock_txn("A1", 1, 10)});
+  struct Case {
+    const char* what;
+    void (*spoil)(const std::filesystem::path& dir);
+    std::string reason;
+    bool ordinary_user;  // the refusal rests on permissions
+  };
+  const std::vector<Case> cases = {
+      {"a read-only folder",
+       [](const std::filesystem::path& dir) {
+         std::filesystem::permissions(dir, std::filesystem::perms::owner_read |
+                                               std::filesystem::perms::owner_exec |
+                                               std::filesystem::perms::group_read |
+                                               std::filesystem::perms::group_exec |
+                                               std::filesystem::perms::others_read |
+                                               std::filesystem::perms::others_exec);
+       },
+       "Permission denied", true},
+      {"a folder in the printer file's place",
+       [](const std::filesystem::path&) { std::filesystem::create_directory("PRINTER.PRN"); },
+       "Is a directory", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.spoil(dir_);
+    vp.printer_file(true);
+    int opened = 0;
+    LedgerReport r;
+    auto open = [&] { opened = ledger_report_open(r, {1, 0, 23, 120}, settings(0, 99, 54, 0, 1)); };
+    if (c.ordinary_user)
+      as_ordinary_user(open);
+    else
+      open();
+    EXPECT_EQ(opened, -1);
+    ASSERT_FALSE(errors().empty());
+    EXPECT_EQ(errors().back(), testreport::report_line(160, {"PRINTER.PRN", c.reason}));
+    EXPECT_EQ(windows_in_use(), 0) << "no report window is left behind";
+    EXPECT_TRUE(vp.output(kR4Printer).empty()) << "nothing was printed";
+    std::filesystem::permissions(dir_, std::filesystem::perms::owner_all);
+  }
+}
+
+TEST_F(ReportFailureTest, PrintedReportIsAppendedToThePrinterFile) {
+  make_books({Option{}}, {stock_txn("A1", 1, 10)});
+  testfiles::write_file("PRINTER.PRN", "earlier report\f");
+  vp.printer_file(true);
+  std::string bytes = run_body(stock_summary, settings(0, 99, 54, 0, 1));
+  ASSERT_FALSE(bytes.empty());
+  EXPECT_EQ(testfiles::read_file("PRINTER.PRN"), "earlier report\f" + bytes);
+  EXPECT_EQ(bytes.back(), '\f');
+  EXPECT_TRUE(errors().empty());
+}

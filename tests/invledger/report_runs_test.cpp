@@ -1,0 +1,93 @@
+// A thousand runs of the cashbook, nominal, reference and names reports, on
+// the printer and on the screen, leave the windows, data-entry fields, index
+// block buffers and file descriptors where the first round left them, and
+// PRINTER.PRN grows by exactly the bytes the printed runs sent.
+#include <dirent.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "dbkit/table/index/index_internal.h"
+#include "dbkit/window/h4.h"
+#include "invledger/reports/ledger_account_bodies.h"
+#include "tests/invledger/report_columns.h"
+
+using namespace ledgertest;
+
+namespace {
+
+int in_use(const H4Table& t) {
+  if (!h4created(t)) return 0;
+  int n = 0;
+  for (int h = 0; h < h4count(t); ++h)
+    if (h4in_use(t, static_cast<std::int16_t>(h))) ++n;
+  return n;
+}
+
+int open_descriptors() {
+  int n = 0;
+  if (DIR* d = opendir("/proc/self/fd")) {
+    while (readdir(d) != nullptr) ++n;
+    closedir(d);
+  }
+  return n;
+}
+
+struct Level {
+  int windows, fields, blocks, descriptors;
+  bool operator==(const Level&) const = default;
+};
+
+Level level() {
+  return {in_use(w4window_table()), in_use(w4field_table()), in_use(dbkit::ndx::block_table()),
+          open_descriptors()};
+}
+
+struct Report {
+  LedgerReportBody body;
+  LedgerWindow window;
+};
+const std::vector<Report> kReports = {
+    {ledger_outstanding_body, kLedgerCashbookWindow},
+    {ledger_cashbook_analysis_body, kLedgerCashbookWindow},
+    {ledger_cashbook_balances_body, kLedgerBalancesWindow},
+    {ledger_nominal_analysis_body, kLedgerNominalAnalysisWindow},
+    {ledger_nominal_summary_body, kLedgerNominalSummaryWindow},
+    {ledger_reference_body, kLedgerListingWindow},
+    {ledger_names_body, kLedgerListingWindow},
+    {ledger_investment_names_body, kLedgerListingWindow},
+};
+
+class ReportRunsTest : public LedgerBooksTest {};
+
+}  // namespace
+
+TEST_F(ReportRunsTest, AThousandRunsLeaveResourcesLevel) {
+  make_books({Option{}}, small_transactions(), small_names(), small_stocks());
+  vp.printer_file(true);
+  // Page length 5 breaks pages in every report; destination 2 writes to the
+  // screen without stopping, so no run waits for a key.
+  const LedgerSettings printer = settings(0, 99, 5, 0, kLedgerPrinter);
+  const LedgerSettings screen = settings(0, 99, 5, 0, 2);
+
+  auto round = [&](std::uintmax_t& printed) {
+    for (const Report& r : kReports) {
+      printed += run_body(r.body, printer, r.window).size();
+      EXPECT_FALSE(run_body(r.body, screen, r.window).empty());
+    }
+  };
+  std::uintmax_t printed = 0;
+  round(printed);
+  const Level after_first = level();
+  ASSERT_EQ(std::filesystem::file_size("PRINTER.PRN"), printed);
+
+  int runs = 2 * static_cast<int>(kReports.size());
+  while (runs < 1000) {
+    round(printed);
+    runs += 2 * static_cast<int>(kReports.size());
+  }
+  EXPECT_EQ(level(), after_first);
+  EXPECT_EQ(std::filesystem::file_size("PRINTER.PRN"), printed);
+  EXPECT_TRUE(errors().empty());
+}

@@ -1,0 +1,133 @@
+// The ledger's start-up on its books through the virtual platform: with
+// every file the current indexes are INV1, INV2, INV7 and INV8 and nothing
+// is reported; with a table, an index or a field missing, an index of
+// another table, or no books at all, each failure is reported, the
+// missing-books box names what was not opened and how to mend it, the
+// program ends with status 1, and no file is changed.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "dbkit/platform/keys.h"
+#include "dbkit/table/d4.h"
+#include "dbkit/table/index/index.h"
+#include "invledger/books/ledger_books.h"
+#include "invledger/ledger.h"
+#include "tests/support/startup_fixture.h"
+
+namespace {
+
+namespace k = dbkit::keys;
+
+bool has(const std::string& s, const std::string& part) { return s.find(part) != std::string::npos; }
+
+class LedgerStartup : public StartupTest {
+ protected:
+  void SetUp() override {
+    StartupTest::SetUp();
+    ledger_actions() = ledger_default_actions();
+  }
+  void TearDown() override {
+    ledger_actions() = ledger_default_actions();
+    StartupTest::TearDown();
+  }
+};
+
+// The selected index of each table once start-up is done.
+std::vector<std::string> g_current;
+
+void open_and_note(LedgerBooks& books) {
+  ledger_open_books(books);
+  g_current.clear();
+  for (std::int16_t t : {books.invest1, books.invest2, books.invest3, books.invest4}) {
+    d4current(t);
+    const char* name = i4name_of(i4seek_index());
+    g_current.push_back(name ? name : "");
+  }
+}
+
+TEST_F(LedgerStartup, AllBooksOpenWithTheirCurrentIndexesAndNoReport) {
+  testbooks::make_books("invledger", true);
+  ledger_actions().open_files = open_and_note;
+  Outcome o = run(invledger_main, {k::kEsc});
+  EXPECT_EQ(o.status, 0);
+  ASSERT_EQ(vp.screens.size(), 1u) << "only the menu read a key";
+  EXPECT_TRUE(has(vp.screens[0], "Kestrow Investment Ledger v6a"));
+  EXPECT_EQ(g_current, (std::vector<std::string>{"INV1.NDX", "INV2.NDX", "INV7.NDX", "INV8.NDX"}));
+}
+
+// A table of INVEST4 without PRICEB (and its index built on it).
+void make_invest4_without_priceb() {
+  std::filesystem::remove("INVEST4.DBF");
+  std::filesystem::remove("INV8.NDX");
+  testbooks::InitResult r = testbooks::dbktool(
+      {"create", "INVEST4", "STNAME:C:20", "STOCKNO:N:2:0", "PRICEA:N:9:4"});
+  ASSERT_EQ(r.status, 0);
+  testbooks::make_books("invledger");
+}
+
+TEST_F(LedgerStartup, MissingBooksAreReportedThenNamedInTheBoxAndTheProgramEnds) {
+  struct Case {
+    const char* what;
+    void (*spoil)();
+    // What the error windows show, in order.
+    std::vector<std::string> reports;
+    // What the box shows.
+    std::vector<std::string> box;
+  } cases[] = {
+      {"a table missing: its indexes are not tried",
+       [] { std::filesystem::remove("INVEST3.DBF"); },
+       {"INVEST3.DBF"},
+       {"These files are missing:", "INVEST3.DBF INV6.NDX INV7.NDX",
+        "Make them with:  dbktool init invledger"}},
+      {"an index missing", [] { std::filesystem::remove("INV4.NDX"); },
+       {"INV4.NDX"},
+       {"These files are missing:", "INV4.NDX", "dbktool init invledger"}},
+      {"a field missing", make_invest4_without_priceb,
+       {"Unrecognized Field"},
+       {"These fields are missing:", "INVEST4.DBF: PRICEB"}},
+      {"an index of another table",
+       [] { std::filesystem::copy_file("INV2.NDX", "INV6.NDX",
+                                       std::filesystem::copy_options::overwrite_existing); },
+       // Its key names a field INVEST3 does not have.
+       {"Unrecognized Field", "Unrecognized Value in Expression"},
+       {"These indexes are damaged or do not fit their table:", "INV6.NDX",
+        "dbktool reindex INVEST3 INV6"}},
+      {"an empty folder",
+       [] {
+         for (const auto& e : std::filesystem::directory_iterator("."))
+           std::filesystem::remove(e.path());
+       },
+       {"INVEST1.DBF", "INVEST2.DBF", "INVEST3.DBF", "INVEST4.DBF"},
+       {"INVEST1.DBF INV1.NDX INVEST2.DBF INV3.NDX INV4.NDX",
+        "INV5.NDX INV2.NDX INVEST3.DBF INV6.NDX INV7.NDX", "INVEST4.DBF INV8.NDX",
+        "dbktool init invledger"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const auto& e : std::filesystem::directory_iterator("."))
+      std::filesystem::remove(e.path());
+    testbooks::make_books("invledger", true);
+    c.spoil();
+    const auto before = testbooks::folder_files();
+    w4reset_system();
+    // A key for each report and one for the box.
+    std::vector<int> keys(c.reports.size() + 1, ' ');
+    Outcome o = run(invledger_main, keys);
+    EXPECT_TRUE(o.exited);
+    EXPECT_EQ(o.status, 1);
+    ASSERT_EQ(vp.screens.size(), c.reports.size() + 1);
+    for (std::size_t i = 0; i < c.reports.size(); ++i) {
+      EXPECT_TRUE(has(vp.screens[i], "Error Number:")) << vp.screens[i];
+      EXPECT_TRUE(has(vp.screens[i], c.reports[i])) << vp.screens[i];
+    }
+    const std::string& box = vp.screens.back();
+    EXPECT_TRUE(has(box, "The books cannot be opened")) << box;
+    for (const std::string& line : c.box) EXPECT_TRUE(has(box, line)) << line << "\n" << box;
+    EXPECT_FALSE(has(box, "Kestrow")) << "no menu is shown";
+    EXPECT_TRUE(testbooks::folder_files() == before) << "a file was changed";
+    d4close_every();
+  }
+}
+
+}  // namespace

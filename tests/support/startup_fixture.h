@@ -1,0 +1,73 @@
+// A fixture for a program's start-up on the virtual platform in a folder of
+// its own: keys come from the platform's queue, and the screen is kept at
+// every key read, so that each error window and the missing-books box can
+// be read after the run.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "dbkit/menu/menu.h"
+#include "dbkit/platform/virtual.h"
+#include "dbkit/window/window_record.h"
+#include "tests/support/books_files.h"
+
+class SnapPlatform : public dbkit::platform::VirtualPlatform {
+ public:
+  std::vector<std::string> screens;  // the screen at each key read
+  int read_key() override {
+    screens.push_back(screen_text());
+    return VirtualPlatform::read_key();
+  }
+};
+
+class StartupTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = std::filesystem::temp_directory_path() /
+           ("books_startup_" + std::to_string(::getpid()) + "_" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directories(dir_);
+    old_dir_ = std::filesystem::current_path();
+    std::filesystem::current_path(dir_);
+    w4reset_system();
+    n4set_key_reader(nullptr);
+    previous_ = dbkit::platform::set_platform(&vp);
+  }
+  void TearDown() override {
+    d4close_every();
+    dbkit::platform::set_platform(previous_);
+    w4reset_system();
+    std::filesystem::current_path(old_dir_);
+    std::filesystem::remove_all(dir_);
+  }
+
+  struct Outcome {
+    int status = -1;
+    bool exited = false;
+  };
+  // Runs `program` with the keys; its status and whether it ended the process.
+  Outcome run(int (*program)(), const std::vector<int>& keys) {
+    vp.push_keys(keys);
+    vp.screens.clear();
+    Outcome o;
+    try {
+      o.status = program();
+    } catch (const dbkit::platform::ProcessExit& e) {
+      o = {e.status, true};
+    }
+    EXPECT_EQ(vp.keys_left(), 0u) << "keys not read";
+    return o;
+  }
+
+  SnapPlatform vp;
+  std::filesystem::path dir_, old_dir_;
+
+ private:
+  dbkit::platform::Platform* previous_ = nullptr;
+};

@@ -1,0 +1,109 @@
+// A tmux server of a test's own, 80 x 25 without a status line, in a scratch
+// folder: starting a shell command in it, sending keys, reading the pane and
+// waiting until it shows something. Header-only; tests that need a real
+// terminal include it.
+#pragma once
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+
+namespace tmuxtest {
+
+inline std::string shell_output(const std::string& command) {
+  std::string out;
+  FILE* p = ::popen(command.c_str(), "r");
+  if (!p) return out;
+  char buf[4096];
+  std::size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+  ::pclose(p);
+  return out;
+}
+
+inline std::string quoted(const std::string& s) {
+  std::string q = "'";
+  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
+}
+
+inline std::string read_file(const std::filesystem::path& p) {
+  std::ifstream in(p);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+inline bool has(const std::string& s, const std::string& part) {
+  return s.find(part) != std::string::npos;
+}
+
+class Session {
+ public:
+  // False when tmux is not installed.
+  static bool available() { return !shell_output("command -v tmux").empty(); }
+
+  explicit Session(const std::string& tag) {
+    dir_ = std::filesystem::temp_directory_path() / (tag + "_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directories(dir_);
+    socket_ = tag + "_" + std::to_string(::getpid());
+    std::ofstream(dir_ / "tmux.conf") << "set -g status off\nset -g default-size 80x25\n";
+  }
+  ~Session() {
+    shell_output(tmux("kill-server") + " 2>/dev/null");
+    std::error_code ec;
+    std::filesystem::remove_all(dir_, ec);
+  }
+  Session(const Session&) = delete;
+  Session& operator=(const Session&) = delete;
+
+  const std::filesystem::path& dir() const { return dir_; }
+
+  // Runs `script` (a shell command line) in the session's window.
+  void start(const std::string& script) const {
+    shell_output(tmux("new-session -d -s main -x 80 -y 25 " + quoted(script)));
+  }
+  std::string screen() const { return shell_output(tmux("capture-pane -p -t main")); }
+  void keys(const std::string& k) const { shell_output(tmux("send-keys -t main " + k)); }
+  std::string cursor() const {
+    return shell_output(tmux("display-message -p -t main '#{cursor_x},#{cursor_y}'"));
+  }
+
+  // Waits (at most 10 s) until the screen satisfies `ok`.
+  template <class F>
+  bool wait_for(F ok) const {
+    using namespace std::chrono_literals;
+    auto until = std::chrono::steady_clock::now() + 10s;
+    while (std::chrono::steady_clock::now() < until) {
+      if (ok(screen())) return true;
+      std::this_thread::sleep_for(50ms);
+    }
+    return false;
+  }
+  // Waits (at most 10 s) until the file exists in the session's folder.
+  bool wait_for_file(const std::string& name) const {
+    using namespace std::chrono_literals;
+    auto until = std::chrono::steady_clock::now() + 10s;
+    while (!std::filesystem::exists(dir_ / name) && std::chrono::steady_clock::now() < until)
+      std::this_thread::sleep_for(50ms);
+    std::this_thread::sleep_for(100ms);
+    return std::filesystem::exists(dir_ / name);
+  }
+
+ private:
+  std::string tmux(const std::string& args) const {
+    return "tmux -L " + socket_ + " -f " + quoted((dir_ / "tmux.conf").string()) + " " + args;
+  }
+
+  std::filesystem::path dir_;
+  std::string socket_;
+};
+
+}  // namespace tmuxtest
