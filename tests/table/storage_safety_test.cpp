@@ -24,7 +24,7 @@ class StorageSafetyTest : public ixtest::IndexTest {
   std::int16_t make_keys(int n) {
     std::vector<std::string> records;
     for (int r = 1; r <= n; ++r) {
-      char k[8];
+      char k[16];
       std::snprintf(k, sizeof k, "K%03d", r);
       records.push_back(k);
     }
