@@ -11,6 +11,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+
+#include "dbkit/platform/file_io.h"
 #include "index_fixture.h"
 
 namespace {
@@ -171,6 +174,52 @@ TEST_F(StorageSafetyTest, WritePastTheFileSizeLimitFailsLikeAFullDisk) {
   EXPECT_EQ(file.size(), static_cast<std::size_t>(empty + 2 * 41));
   EXPECT_EQ(file.back(), '\x1A') << "cut back to its old end, marker in place";
   EXPECT_EQ(u32_at(file, 4), 2u);
+}
+
+TEST_F(StorageSafetyTest, FailedAppendTakesBackOnlyTheKeysItAdded) {
+  // U is unique and already holds "A" for record 1: the new record's "A"
+  // is left out of it; O takes every key.
+  ASSERT_GE(make_table("T.DBF", {{"K", 'C', 4}}, {"A", "B"}), 0);
+  const std::int16_t u = i4create_file("TU", "K", 1);
+  const std::int16_t o = i4create_file("TO", "K", 0);
+  ASSERT_GE(u, 0);
+  ASSERT_GE(o, 0);
+  std::int32_t count = 2;
+  for (auto [error, fresh] : {std::pair{ENOSPC, "C"}, std::pair{EIO, "E"}}) {
+    SCOPED_TRACE(error);
+    // A fresh key first: both indexes are then marked for this lock period
+    // and keep their changes in their buffers, so that the next write is
+    // the record's.
+    f4put_text(f4ref("K"), fresh);
+    ASSERT_EQ(d4add_record(), 0);
+    ++count;
+    const std::size_t size = read_file("T.DBF").size();
+    f4put_text(f4ref("K"), "A");
+    dbkit::platform::file_fault_arm(dbkit::platform::FileCall::write, 1, error);
+    EXPECT_EQ(d4add_record(), -1);
+    dbkit::platform::file_fault_clear();
+    EXPECT_EQ(w4last_error(), 160);
+    EXPECT_EQ(d4record_count(), count);
+    const std::string dbf = read_file("T.DBF");
+    EXPECT_EQ(dbf.size(), size) << "cut back to its old end";
+    EXPECT_EQ(dbf.back(), '\x1A');
+    EXPECT_EQ(i4refused(u), 0);
+    EXPECT_EQ(i4refused(o), 0);
+    expect_index_matches(u, "K", true);
+    expect_index_matches(o, "K");
+    EXPECT_EQ(records_of("TU.NDX").front(), 1u) << "U keeps record 1's A";
+  }
+  // Once space returns the next append takes the next record number and a
+  // seek finds it there.
+  f4put_text(f4ref("K"), "D");
+  ASSERT_EQ(d4add_record(), 0);
+  EXPECT_EQ(d4record_number(), count + 1);
+  i4current(o);
+  ASSERT_EQ(d4seek_text("D   "), 0);
+  EXPECT_EQ(d4record_number(), count + 1);
+  i4current(u);
+  ASSERT_EQ(d4seek_text("A   "), 0);
+  EXPECT_EQ(d4record_number(), 1);
 }
 
 TEST_F(StorageSafetyTest, ChangedRecordIsWrittenBeforeItsLockIsReleased) {
