@@ -130,4 +130,25 @@ TEST_F(LedgerMaintenance, ReindexWritesThreeProgressLinesAndLeavesItsIndexesCurr
   expect_sound();
 }
 
+TEST_F(LedgerMaintenance, ReindexRepairsAnIndexAnotherProgramLeftHalfChanged) {
+  // The program is running when another one, killed while changing INV8,
+  // leaves its mark: the stocks screen's seeks are then refused.
+  ledger_actions().reindex = [](LedgerBooks& books) {
+    testbooks::set_change_mark("INV8.NDX");
+    d4current(books.invest4);
+    i4current(books.inv8);
+    EXPECT_LT(d4seek_number(1), 0) << "refused before the reindex";
+    ledger_reindex(books);
+    d4current(books.invest4);
+    i4current(books.inv8);
+    EXPECT_EQ(d4seek_number(1), 0) << "usable again after it";
+  };
+  // A key for the refusal's error window.
+  Outcome o = run(invledger_main, {'R', 'R', k::kEnter, ' ', k::kEsc});
+  EXPECT_EQ(o.status, 0);
+  ASSERT_EQ(vp.screens.size(), 5u);
+  EXPECT_TRUE(has(vp.screens[3], "Left half-changed: the index must be rebuilt")) << vp.screens[3];
+  expect_sound();
+}
+
 }  // namespace

@@ -13,6 +13,7 @@
 #include "dbkit/table/index/index.h"
 #include "invledger/books/ledger_books.h"
 #include "invledger/ledger.h"
+#include "tests/support/books_marks.h"
 #include "tests/support/startup_fixture.h"
 
 namespace {
@@ -93,6 +94,11 @@ TEST_F(LedgerStartup, MissingBooksAreReportedThenNamedInTheBoxAndTheProgramEnds)
        {"Unrecognized Field", "Unrecognized Value in Expression"},
        {"These indexes are damaged or do not fit their table:", "INV6.NDX",
         "dbktool reindex INVEST3 INV6"}},
+      {"an index a stopped program left half-changed",
+       [] { testbooks::set_change_mark("INV7.NDX"); },
+       {"Left half-changed: the index must be rebuilt"},
+       {"These indexes are damaged or do not fit their table:", "INV7.NDX",
+        "dbktool reindex INVEST3 INV7"}},
       {"an empty folder",
        [] {
          for (const auto& e : std::filesystem::directory_iterator("."))
