@@ -8,7 +8,7 @@
 // side file exists is a pack a kill interrupted: the next open under the
 // whole-file lock completes it, and a shared open refuses it.
 //
-// Format notes (see also docs/storage_safety.md):
+// Format notes (all the choices are gathered in storage_safety.md here):
 // - header byte 14 (the format's incomplete-transaction flag, which
 //   dBASE III readers ignore) is kPackMoving (1) while records move, 0
 //   otherwise. A set byte without the side file is some other program's
