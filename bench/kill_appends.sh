@@ -13,6 +13,9 @@ worker=$build/bench/bench_kill_appender
 [ -x "$worker" ] || { echo "no $worker: build the benchmarks first" >&2; exit 2; }
 dir=$(mktemp -d /tmp/dbkit-kill-XXXXXX)
 trap 'rm -rf "$dir"' EXIT
+# A copy of its own, so that a rebuild meanwhile does not change the worker.
+cp "$worker" "$dir/worker" || exit 2
+worker=$dir/worker
 
 sound=0
 repaired=0
@@ -54,7 +57,7 @@ while [ "$run" -le "$runs" ]; do
   case "$out" in
     sound) sound=$((sound + 1)) ;;
     repaired*) repaired=$((repaired + 1)) ;;
-    *) echo "run $run (killed after ${delay}s):" >&2; echo "$out" >&2; exit 1 ;;
+    *) echo "run $run (killed after ${delay}s):" >&2; echo "$out" >&2; cat "$dir/err.verify" >&2; exit 1 ;;
   esac
   run=$((run + 1))
 done
