@@ -74,16 +74,19 @@ int d4write_table(std::int16_t table, std::int32_t n) {
     if (r < 0) return r;
   }
   std::size_t length = static_cast<std::size_t>(t->record_length);
+  // The record as stored: the keys to change come from it, and a write that
+  // fails puts it back over whatever part reached the file.
+  long long got = fio::file_read_at(
+      t->file, std::span<unsigned char>(t->previous, length), d4record_offset(t, n));
+  if (got < 0) {
+    // Taking a failed read for a blank record would drop the wrong keys.
+    d4report(140, t, "Record: ", n);
+    return -1;
+  }
+  const bool stored_whole = static_cast<std::size_t>(got) == length;
+  if (!stored_whole)
+    std::memset(t->previous + got, ' ', length - static_cast<std::size_t>(got));
   if (t->newest_index >= 0) {
-    long long got = fio::file_read_at(
-        t->file, std::span<unsigned char>(t->previous, length), d4record_offset(t, n));
-    if (got < 0) {
-      // Taking a failed read for a blank record would drop the wrong keys.
-      d4report(140, t, "Record: ", n);
-      return -1;
-    }
-    if (static_cast<std::size_t>(got) < length)
-      std::memset(t->previous + got, ' ', length - static_cast<std::size_t>(got));
     if (std::memcmp(t->previous, t->buffer, length) == 0) return 0;
     if (i4seam_update_keys(table, n) < 0) return -1;
   }
@@ -92,13 +95,11 @@ int d4write_table(std::int16_t table, std::int32_t n) {
       t->file, std::span<const unsigned char>(t->buffer, length), d4record_offset(t, n));
   if (wrote != static_cast<long long>(length)) {
     d4report(160, t, "Record Number:", n);
-    if (t->newest_index >= 0) {
-      // The record as stored goes back over whatever part reached the
-      // file, and the indexes get their old keys back.
+    if (stored_whole)
       fio::file_write_at(t->file, std::span<const unsigned char>(t->previous, length),
                          d4record_offset(t, n));
-      i4seam_undo_keys(table, n);
-    }
+    // The indexes get their old keys back.
+    if (t->newest_index >= 0) i4seam_undo_keys(table, n);
     return -1;
   }
   return 0;

@@ -222,6 +222,23 @@ TEST_F(StorageSafetyTest, FailedAppendTakesBackOnlyTheKeysItAdded) {
   EXPECT_EQ(d4record_number(), 1);
 }
 
+TEST_F(StorageSafetyTest, FailedInPlaceWriteLeavesTheStoredRecord) {
+  // No index: nothing else would have read the record before the write.
+  ASSERT_GE(make_keys(3), 0);
+  const std::string before = read_file("T.DBF");
+  for (int error : {ENOSPC, EIO}) {
+    SCOPED_TRACE(error);
+    ASSERT_EQ(d4move_to(2), 0);
+    f4put_text(f4ref("K"), "NEW");
+    // A failing ENOSPC write leaves half of its bytes in the file first.
+    dbkit::platform::file_fault_arm(dbkit::platform::FileCall::write, 1, error);
+    EXPECT_EQ(d4write_record(2), -1);
+    dbkit::platform::file_fault_clear();
+    EXPECT_EQ(w4last_error(), 160);
+    EXPECT_EQ(read_file("T.DBF"), before);
+  }
+}
+
 TEST_F(StorageSafetyTest, ChangedRecordIsWrittenBeforeItsLockIsReleased) {
   ASSERT_GE(make_keys(3), 0);
   ASSERT_EQ(d4close_every(), 0);
