@@ -51,10 +51,12 @@ std::int16_t books_open_table(BooksOpening& b, const char* name, bool shared) {
   b.table_opened = t >= 0;
   if (b.table_opened) b.opened.push_back(t);
   if (!b.table_opened) {
-    if (present(b.table))
-      b.refused_tables.push_back(b.table);
-    else
+    if (!present(b.table))
       b.missing.push_back(b.table);
+    else if (present(d4pack_side_name(b.table.c_str())))
+      b.unfinished_packs.push_back({b.table, {}});
+    else
+      b.refused_tables.push_back(b.table);
   }
   return t;
 }
@@ -64,7 +66,10 @@ bool books_table_open(const BooksOpening& b) { return b.table_opened; }
 std::int16_t books_open_index(BooksOpening& b, const char* name) {
   const std::string file = completed(name, ".NDX");
   if (!b.table_opened) {
-    b.missing.push_back(file);
+    if (!b.unfinished_packs.empty() && b.unfinished_packs.back().first == b.table)
+      b.unfinished_packs.back().second.push_back(without_ext(file));
+    else
+      b.missing.push_back(file);
     return -1;
   }
   const std::int16_t i = i4open_file(name);
@@ -86,7 +91,7 @@ std::int32_t books_field(BooksOpening& b, const char* name) {
 
 bool books_complete(const BooksOpening& b) {
   return b.missing.empty() && b.refused_tables.empty() && b.refused_indexes.empty() &&
-         b.missing_fields.empty();
+         b.unfinished_packs.empty() && b.missing_fields.empty();
 }
 
 std::vector<std::string> books_missing_lines(const BooksOpening& b) {
@@ -105,6 +110,20 @@ std::vector<std::string> books_missing_lines(const BooksOpening& b) {
     for (const auto& [index, table] : b.refused_indexes)
       lines.push_back("  dbktool reindex " + without_ext(table) + " " + without_ext(index));
     lines.push_back("or delete it and run:  dbktool init " + b.program);
+  }
+  if (!b.unfinished_packs.empty()) {
+    // Opened with the whole-file lock, as dbktool reindex opens it, the
+    // table's pack is finished; the rebuilds repair its indexes.
+    lines.push_back("These tables were left half-way through a pack:");
+    std::vector<std::string> names;
+    for (const auto& [table, indexes] : b.unfinished_packs) names.push_back(table);
+    wrapped(names, lines);
+    lines.push_back("Finish each with:");
+    for (const auto& [table, indexes] : b.unfinished_packs) {
+      std::string command = "  dbktool reindex " + without_ext(table);
+      for (const std::string& i : indexes) command += " " + i;
+      lines.push_back(command);
+    }
   }
   if (!b.refused_tables.empty()) {
     lines.push_back("These tables are damaged or not tables:");

@@ -8,7 +8,8 @@
 // opened must not have its indexes opened or its fields looked up (they
 // would attach to whichever table is current), so books_open_index and
 // books_field try nothing while the last table named was not opened; its
-// indexes then count as missing.
+// indexes then count as missing, unless the table was refused for a pack
+// left half-way: they are then named in its mending command.
 #pragma once
 
 #include <cstdint>
@@ -28,6 +29,11 @@ struct BooksOpening {
   // Indexes that are there but were refused (damaged, out of date, or not
   // fitting their table), each with its table's name for `dbktool reindex`.
   std::vector<std::pair<std::string, std::string>> refused_indexes;
+  // Tables a pack left half-way when its program was killed (their side
+  // file is there), refused by a shared open until a whole-file open
+  // finishes the pack; each with the names of its indexes (without
+  // extension), which the pack left to be rebuilt, for `dbktool reindex`.
+  std::vector<std::pair<std::string, std::vector<std::string>>> unfinished_packs;
   // Fields not found: "TABLE.DBF: NAME".
   std::vector<std::string> missing_fields;
   // The tables opened so far.
