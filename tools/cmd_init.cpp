@@ -1,7 +1,9 @@
 // `dbktool init invledger|fxcashbook [--demo] [DIR]`: makes the books of a
 // program from its compiled-in schema. Without --demo each missing table is
 // made (empty but for its starting records) and each missing index is built
-// from its table; an existing file is never changed. With --demo, in a
+// from its table; an existing file is never changed (an index kept for a
+// table made anew is checked against it, and one that does not fit fails
+// the command with the way to mend it). With --demo, in a
 // folder holding none of the books' files, every table is made with the
 // demo records and every index built on them.
 #include <cstring>
@@ -13,6 +15,7 @@
 #include "dbkit/table/d4.h"
 #include "dbkit/table/d4_internal.h"
 #include "dbkit/table/index/index.h"
+#include "dbkit/table/index/index_check.h"
 #include "dbkit/table/u4.h"
 #include "tools/books_demo.h"
 #include "tools/books_schema.h"
@@ -23,12 +26,13 @@ namespace fio = dbkit::platform;
 
 namespace {
 
+// The arguments as the help lists them after the command's name, and the
+// whole usage line of a wrong command line.
+constexpr const char* kArguments = "invledger|fxcashbook [--demo] [DIR]";
 constexpr const char* kUsage = "init invledger|fxcashbook [--demo] [DIR]";
 
 std::string file_name(const std::string& name, const char* ext) {
-  char buffer[kU4NameBuffer];
-  u4default_ext(buffer, name.c_str(), ext);
-  return buffer;
+  return u4complete_name(name.c_str(), ext);
 }
 
 // True when the file is there, in any case of its letters (as the storage
@@ -166,6 +170,26 @@ void make_indexes(const SchemaTable& t, Made& made) {
   }
 }
 
+// Checks an index file that was there before its table was made, leaving
+// its bytes as they are.
+void keep_index(const SchemaTable& t, const SchemaIndex& x, Made& made) {
+  const std::string ndx = file_name(x.name, ".NDX");
+  const std::string dbf = file_name(t.name, ".DBF");
+  std::vector<std::string> problems;
+  const int found = i4check_index(ndx.c_str(), &problems);
+  // An index refused on opening (its key does not fit the table at all)
+  // cannot be rebuilt from its own key: it has to be made afresh.
+  const std::int16_t i = i4lookup(ndx.c_str());
+  if (i >= 0) i4close_file(i);
+  if (found == 0) {
+    made.out += "kept " + ndx + ", which fits the new " + dbf + "\n";
+    return;
+  }
+  made.fail("kept " + ndx + ", which does not fit the new " + dbf +
+            (i >= 0 ? "; rebuild it with:  dbktool reindex " + t.name + " " + x.name
+                    : "; delete it and run init again"));
+}
+
 int init_books(const std::string& program, const BooksSchema& schema, bool demo,
                const std::string& where) {
   Made made;
@@ -192,13 +216,13 @@ int init_books(const std::string& program, const BooksSchema& schema, bool demo,
       }
       make_table(t, records, made);
       if (d4table(d4find_open(dbf.c_str())) == nullptr) continue;
-      // An index left from earlier books is kept as it is, though it may
-      // not fit the new table.
+      // An index left from earlier books is kept as it is; it is checked
+      // against the new table, and one that does not fit it fails the
+      // command with the way to rebuild it, since the programs would take
+      // it for the table's own.
       for (const SchemaIndex& x : t.indexes) {
         const std::string ndx = file_name(x.name, ".NDX");
-        if (present(ndx))
-          made.out += "kept " + ndx + "; if it does not fit the new " + dbf +
-                      ": dbktool reindex " + t.name + " " + x.name + "\n";
+        if (present(ndx)) keep_index(t, x, made);
       }
       make_indexes(t, made);
       d4close_current();
@@ -258,12 +282,13 @@ std::vector<DemoTable> books_demo(std::string_view program) {
 }
 
 void dbktool_register_books() {
-  dbktool_register({"init", kUsage,
+  dbktool_register({"init", kArguments,
                     "Makes in DIR (default: the current folder) each missing file of the\n"
                     "program's books: a missing table empty (the option table with its\n"
                     "starting record), a missing index built from its table. An existing\n"
-                    "file is never changed. --demo makes demo books instead, only where none\n"
-                    "of the books' files are. Example:\n"
+                    "file is never changed; an index kept for a table made anew that does\n"
+                    "not fit it fails the command, which says how to mend it. --demo makes\n"
+                    "demo books instead, only where none of the books' files are. Example:\n"
                     "  dbktool init invledger --demo demo\n",
                     &cmd_init});
 }

@@ -13,9 +13,7 @@
 namespace {
 
 std::string completed(const char* name, const char* ext) {
-  char buffer[kU4NameBuffer];
-  u4default_ext(buffer, name ? name : "", ext);
-  return buffer;
+  return u4complete_name(name ? name : "", ext);
 }
 
 bool present(const std::string& file) {
@@ -43,6 +41,44 @@ void wrapped(const std::vector<std::string>& names, std::vector<std::string>& li
   if (line.size() > 2) lines.push_back(line);
 }
 
+// When the open that just failed was refused by the system (the file is
+// there, so not for want of it), remembers the file with the reason.
+bool unopened(BooksOpening& b, const std::string& file) {
+  const std::string why = u4open_reason();
+  if (why.empty()) return false;
+  b.unopened.push_back(file + ": " + why);
+  return true;
+}
+
+// Whether the index just refused was refused for its change mark (error
+// 330): opened for a rebuild, it is then still refused. The file is left as
+// it is.
+bool half_changed(const char* name) {
+  if (w4last_error() != 330) return false;
+  const std::int16_t i = i4open_to_rebuild(name);
+  if (i < 0) return false;
+  const bool marked = i4refused(i) == 1;
+  i4close_file(i);
+  return marked;
+}
+
+// "  dbktool reindex TABLE INDEX..." for each table of the (index, table)
+// pairs, in their order.
+void reindex_commands(const std::vector<std::pair<std::string, std::string>>& indexes,
+                      std::vector<std::string>& lines) {
+  std::string command;
+  std::string table_of_command;
+  for (const auto& [index, table] : indexes) {
+    if (table != table_of_command) {
+      if (!command.empty()) lines.push_back(command);
+      command = "  dbktool reindex " + without_ext(table);
+      table_of_command = table;
+    }
+    command += " " + without_ext(index);
+  }
+  if (!command.empty()) lines.push_back(command);
+}
+
 }  // namespace
 
 std::int16_t books_open_table(BooksOpening& b, const char* name, bool shared) {
@@ -55,7 +91,7 @@ std::int16_t books_open_table(BooksOpening& b, const char* name, bool shared) {
       b.missing.push_back(b.table);
     else if (present(d4pack_side_name(b.table.c_str())))
       b.unfinished_packs.push_back({b.table, {}});
-    else
+    else if (!unopened(b, b.table))
       b.refused_tables.push_back(b.table);
   }
   return t;
@@ -68,16 +104,22 @@ std::int16_t books_open_index(BooksOpening& b, const char* name) {
   if (!b.table_opened) {
     if (!b.unfinished_packs.empty() && b.unfinished_packs.back().first == b.table)
       b.unfinished_packs.back().second.push_back(without_ext(file));
+    else if (present(file))
+      b.untried_indexes.emplace_back(file, b.table);
     else
       b.missing.push_back(file);
     return -1;
   }
   const std::int16_t i = i4open_file(name);
   if (i < 0) {
-    if (present(file))
-      b.refused_indexes.emplace_back(file, b.table);
-    else
+    if (!present(file))
       b.missing.push_back(file);
+    else if (!unopened(b, file)) {
+      if (half_changed(name))
+        b.half_changed_indexes.emplace_back(file, b.table);
+      else
+        b.refused_indexes.emplace_back(file, b.table);
+    }
   }
   return i;
 }
@@ -90,8 +132,9 @@ std::int32_t books_field(BooksOpening& b, const char* name) {
 }
 
 bool books_complete(const BooksOpening& b) {
-  return b.missing.empty() && b.refused_tables.empty() && b.refused_indexes.empty() &&
-         b.unfinished_packs.empty() && b.missing_fields.empty();
+  return b.missing.empty() && b.unopened.empty() && b.refused_tables.empty() &&
+         b.refused_indexes.empty() && b.half_changed_indexes.empty() &&
+         b.untried_indexes.empty() && b.unfinished_packs.empty() && b.missing_fields.empty();
 }
 
 std::vector<std::string> books_missing_lines(const BooksOpening& b) {
@@ -101,15 +144,30 @@ std::vector<std::string> books_missing_lines(const BooksOpening& b) {
     wrapped(b.missing, lines);
     lines.push_back("Make them with:  dbktool init " + b.program);
   }
+  if (!b.unopened.empty()) {
+    lines.push_back("These files cannot be opened:");
+    for (const std::string& u : b.unopened) lines.push_back("  " + u);
+    lines.push_back("Mend their permissions, or remove them and run:  dbktool init " +
+                    b.program);
+  }
   if (!b.refused_indexes.empty()) {
     lines.push_back("These indexes are damaged or do not fit their table:");
     std::vector<std::string> names;
     for (const auto& [index, table] : b.refused_indexes) names.push_back(index);
     wrapped(names, lines);
-    lines.push_back("Rebuild each with:");
-    for (const auto& [index, table] : b.refused_indexes)
-      lines.push_back("  dbktool reindex " + without_ext(table) + " " + without_ext(index));
-    lines.push_back("or delete it and run:  dbktool init " + b.program);
+    // Rebuilding one from its own header cannot help: the rebuild opens it
+    // first and meets the same refusal. Made afresh, it takes the key the
+    // program's books are made with.
+    lines.push_back("Delete each and make it again with:  dbktool init " + b.program);
+  }
+  if (!b.half_changed_indexes.empty()) {
+    lines.push_back("These indexes were left half-changed by a program that stopped:");
+    std::vector<std::string> names;
+    for (const auto& [index, table] : b.half_changed_indexes) names.push_back(index);
+    wrapped(names, lines);
+    // A rebuild opens a marked index all the same and repairs it.
+    lines.push_back("Rebuild them with:");
+    reindex_commands(b.half_changed_indexes, lines);
   }
   if (!b.unfinished_packs.empty()) {
     // Opened with the whole-file lock, as dbktool reindex opens it, the
@@ -135,6 +193,15 @@ std::vector<std::string> books_missing_lines(const BooksOpening& b) {
   }
   if (!b.refused_tables.empty() || !b.missing_fields.empty())
     lines.push_back("Restore those tables from a backup copy.");
+  if (!b.untried_indexes.empty()) {
+    lines.push_back("These indexes were not opened, as their table was not:");
+    std::vector<std::string> names;
+    for (const auto& [index, table] : b.untried_indexes) names.push_back(index);
+    wrapped(names, lines);
+    // One command per table, naming all of its indexes.
+    lines.push_back("When their table is back, rebuild them with:");
+    reindex_commands(b.untried_indexes, lines);
+  }
   return lines;
 }
 

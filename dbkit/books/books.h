@@ -8,8 +8,11 @@
 // opened must not have its indexes opened or its fields looked up (they
 // would attach to whichever table is current), so books_open_index and
 // books_field try nothing while the last table named was not opened; its
-// indexes then count as missing, unless the table was refused for a pack
-// left half-way: they are then named in its mending command.
+// indexes then count as not opened: missing when their files are not there,
+// otherwise named apart, since they must be rebuilt once their table is back
+// (`dbktool init` leaves a file that is there as it is). A table refused for
+// a pack a kill left half-way is named apart too, with its indexes in the
+// one command that finishes the pack and rebuilds them.
 #pragma once
 
 #include <cstdint>
@@ -26,9 +29,18 @@ struct BooksOpening {
   std::vector<std::string> missing;
   // Tables that are there but could not be opened.
   std::vector<std::string> refused_tables;
+  // Files that are there but that the system would not open, each with the
+  // system's reason: "INV4.NDX: permission denied".
+  std::vector<std::string> unopened;
   // Indexes that are there but were refused (damaged, out of date, or not
-  // fitting their table), each with its table's name for `dbktool reindex`.
+  // fitting their table), each with its table's name.
   std::vector<std::pair<std::string, std::string>> refused_indexes;
+  // Indexes refused because a program stopped while changing them (their
+  // change mark is set), each with its table's name: a rebuild repairs them.
+  std::vector<std::pair<std::string, std::string>> half_changed_indexes;
+  // Indexes that are there but were not tried because their table was not
+  // opened, each with its table's name.
+  std::vector<std::pair<std::string, std::string>> untried_indexes;
   // Tables a pack left half-way when its program was killed (their side
   // file is there), refused by a shared open until a whole-file open
   // finishes the pack; each with the names of its indexes (without

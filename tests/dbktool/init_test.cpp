@@ -97,17 +97,56 @@ TEST_F(InitTest, MakesWhatIsMissingAndNeverChangesWhatIsThere) {
   }
 }
 
+// A table made again keeps the index files that are there, unchanged; an
+// index that no longer fits its new table fails the command with the way to
+// rebuild it, one that still fits is named as kept.
 TEST_F(InitTest, ATableMadeAgainKeepsTheIndexesThatAreThere) {
   ASSERT_EQ(dbktool({"init", "invledger", "--demo"}).status, 0);
   fs::remove("INVEST3.DBF");
   const std::string inv6 = testfiles::read_file("INV6.NDX");
+  const std::string inv7 = testfiles::read_file("INV7.NDX");
   testbooks::InitResult r = dbktool({"init", "invledger"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "made INVEST3.DBF (0 records)\n");
+  std::string errors;
+  for (const std::string& e : r.errors) errors += e + "\n";
+  for (const char* index : {"INV6", "INV7"})
+    EXPECT_TRUE(has(errors, std::string("kept ") + index +
+                                ".NDX, which does not fit the new INVEST3.DBF; rebuild it with:"
+                                "  dbktool reindex INVEST3 " + index))
+        << errors;
+  EXPECT_EQ(testfiles::read_file("INV6.NDX"), inv6);
+  EXPECT_EQ(testfiles::read_file("INV7.NDX"), inv7);
+
+  // Rebuilt as told, the books are whole again.
+  ASSERT_EQ(dbktool({"reindex", "INVEST3", "INV6", "INV7"}).status, 0);
+  EXPECT_EQ(dbktool({"check", "INVEST3", "INV6", "INV7"}).status, 0);
+
+  // An index whose key the new table cannot take is to be made afresh.
+  fs::copy_file("INV2.NDX", "INV6.NDX", fs::copy_options::overwrite_existing);
+  fs::remove("INVEST3.DBF");
+  r = dbktool({"init", "invledger"});
+  EXPECT_EQ(r.status, 1);
+  errors.clear();
+  for (const std::string& e : r.errors) errors += e + "\n";
+  EXPECT_TRUE(has(errors, "kept INV6.NDX, which does not fit the new INVEST3.DBF; delete it and "
+                          "run init again"))
+      << errors;
+  fs::remove("INV6.NDX");
+  r = dbktool({"init", "invledger"});
   EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "made INV6.NDX on INVEST3.DBF (key CASHBOOK)\n");
+
+  // The empty names table made again: its empty indexes still fit.
+  for (const auto& e : fs::directory_iterator(".")) fs::remove(e.path());
+  ASSERT_EQ(dbktool({"init", "invledger"}).status, 0);
+  fs::remove("INVEST3.DBF");
+  r = dbktool({"init", "invledger"});
+  EXPECT_EQ(r.status, 0) << (r.errors.empty() ? "" : r.errors[0]);
   EXPECT_EQ(r.out,
             "made INVEST3.DBF (0 records)\n"
-            "kept INV6.NDX; if it does not fit the new INVEST3.DBF: dbktool reindex INVEST3 INV6\n"
-            "kept INV7.NDX; if it does not fit the new INVEST3.DBF: dbktool reindex INVEST3 INV7\n");
-  EXPECT_EQ(testfiles::read_file("INV6.NDX"), inv6);
+            "kept INV6.NDX, which fits the new INVEST3.DBF\n"
+            "kept INV7.NDX, which fits the new INVEST3.DBF\n");
 }
 
 TEST_F(InitTest, TheOptionTablesStartWithTheirOptionRecord) {

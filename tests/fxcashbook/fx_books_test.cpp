@@ -21,6 +21,17 @@ namespace {
 
 bool has(const std::string& s, const std::string& part) { return s.find(part) != std::string::npos; }
 
+// The screen with each run of blanks and line ends made one blank.
+std::string squeezed(const std::string& screen) {
+  std::string out;
+  for (char ch : screen) {
+    const bool blank = ch == ' ' || ch == '\n';
+    if (blank && (out.empty() || out.back() == ' ')) continue;
+    out += blank ? ' ' : ch;
+  }
+  return out;
+}
+
 FxBooks g_books;
 
 // Start-up up to the menus: storage, cleared screen, the books.
@@ -49,38 +60,54 @@ std::string current_index(std::int16_t table) {
   return name ? name : "";
 }
 
+// On the books dbktool init makes, empty and demo alike.
 TEST_F(FxStartup, AllBooksOpenWithTheirReferencesAndCurrentIndexes) {
-  testbooks::make_books("fxcashbook", true);
-  Outcome o = run(start_up, {});
-  EXPECT_FALSE(o.exited);
-  EXPECT_TRUE(vp.screens.empty()) << "nothing reported";
-  const FxBooks& b = g_books;
-  for (std::int16_t t : {b.fcb1, b.fcb2, b.fcb3}) EXPECT_GE(t, 0);
-  EXPECT_EQ(std::string(i4name_of(b.fcbind1)), "FCBIND1.NDX");
-  EXPECT_EQ(std::string(i4name_of(b.fcbind3)), "FCBIND3.NDX");
-  EXPECT_EQ(std::string(i4name_of(b.fcbind7)), "FCBIND7.NDX");
-  for (std::int32_t f : {b.option, b.yourn, b.from_acc, b.to_acc, b.from_per, b.to_per, b.page,
-                         b.pause, b.reptype, b.reference, b.cb_no, b.date, b.period, b.details,
-                         b.recdcurr, b.recd, b.paidcurr, b.paid, b.nl_no, b.bank_rec, b.allnames,
-                         b.cashb_no, b.nominal_no})
-    EXPECT_GE(f, 0);
-  EXPECT_EQ(current_index(b.fcb1), "FCBIND1.NDX");
-  EXPECT_EQ(current_index(b.fcb2), "FCBIND2.NDX");
-  EXPECT_EQ(current_index(b.fcb3), "FCBIND5.NDX");
+  for (bool demo : {false, true}) {
+    SCOPED_TRACE(demo ? "demo books" : "new books");
+    for (const auto& e : std::filesystem::directory_iterator("."))
+      std::filesystem::remove(e.path());
+    testbooks::make_books("fxcashbook", demo);
+    w4reset_system();
+    Outcome o = run(start_up, {});
+    EXPECT_FALSE(o.exited);
+    EXPECT_TRUE(vp.screens.empty()) << "nothing reported";
+    const FxBooks& b = g_books;
+    for (std::int16_t t : {b.fcb1, b.fcb2, b.fcb3}) EXPECT_GE(t, 0);
+    const std::int16_t indexes[] = {b.fcbind1, b.fcbind2, b.fcbind3, b.fcbind4,
+                                    b.fcbind5, b.fcbind6, b.fcbind7};
+    for (int i = 0; i < 7; ++i) {
+      const char* name = i4name_of(indexes[i]);
+      EXPECT_EQ(std::string(name ? name : ""), "FCBIND" + std::to_string(i + 1) + ".NDX");
+    }
+    for (std::int32_t f : {b.option, b.yourn, b.from_acc, b.to_acc, b.from_per, b.to_per, b.page,
+                           b.pause, b.reptype, b.reference, b.cb_no, b.date, b.period, b.details,
+                           b.recdcurr, b.recd, b.paidcurr, b.paid, b.nl_no, b.bank_rec, b.allnames,
+                           b.cashb_no, b.nominal_no})
+      EXPECT_GE(f, 0);
+    EXPECT_EQ(current_index(b.fcb1), "FCBIND1.NDX");
+    EXPECT_EQ(current_index(b.fcb2), "FCBIND2.NDX");
+    EXPECT_EQ(current_index(b.fcb3), "FCBIND5.NDX");
+    d4close_every();
+  }
 }
 
 TEST_F(FxStartup, MissingBooksAreReportedThenNamedInTheBoxAndTheProgramEnds) {
   struct Case {
     const char* what;
     void (*spoil)();
-    std::vector<std::string> reports;
+    std::vector<std::string> reports;  // the name each report gives
+    const char* error;                 // the number and text of every report
     std::vector<std::string> box;
   } cases[] = {
       {"a table missing: its indexes are not tried", [] { std::filesystem::remove("FCB2.DBF"); },
        {"FCB2.DBF"},
-       {"FCB2.DBF FCBIND3.NDX FCBIND4.NDX FCBIND2.NDX", "dbktool init fxcashbook"}},
+       "120 Opening File",
+       {"These files are missing:", "  FCB2.DBF  ", "dbktool init fxcashbook",
+        "These indexes were not opened, as their table was not:",
+        "  FCBIND3.NDX FCBIND4.NDX FCBIND2.NDX  ", "  dbktool reindex FCB2 FCBIND3 FCBIND4 FCBIND2  "}},
       {"an index missing", [] { std::filesystem::remove("FCBIND6.NDX"); },
        {"FCBIND6.NDX"},
+       "120 Opening File",
        {"These files are missing:", "FCBIND6.NDX", "dbktool init fxcashbook"}},
       {"a field missing",
        [] {
@@ -95,6 +122,7 @@ TEST_F(FxStartup, MissingBooksAreReportedThenNamedInTheBoxAndTheProgramEnds) {
          ASSERT_EQ(testbooks::dbktool({"index", "FCBIND7", "FCB3", "NOMINAL"}).status, 0);
        },
        {"NOMINAL_NO"},
+       "270 Unrecognized Field",
        {"These fields are missing:", "FCB3.DBF: NOMINAL_NO", "Restore those tables"}},
   };
   for (const Case& c : cases) {
@@ -109,8 +137,10 @@ TEST_F(FxStartup, MissingBooksAreReportedThenNamedInTheBoxAndTheProgramEnds) {
     EXPECT_TRUE(o.exited);
     EXPECT_EQ(o.status, 1);
     ASSERT_EQ(vp.screens.size(), c.reports.size() + 1);
-    for (std::size_t i = 0; i < c.reports.size(); ++i)
+    for (std::size_t i = 0; i < c.reports.size(); ++i) {
+      EXPECT_TRUE(has(squeezed(vp.screens[i]), c.error)) << vp.screens[i];
       EXPECT_TRUE(has(vp.screens[i], c.reports[i])) << vp.screens[i];
+    }
     const std::string& box = vp.screens.back();
     for (const std::string& line : c.box) EXPECT_TRUE(has(box, line)) << line << "\n" << box;
     EXPECT_TRUE(testbooks::folder_files() == before) << "a file was changed";

@@ -1,8 +1,10 @@
 // The cashbook's pack and reindex on demo books through the virtual
 // platform: the progress lines on the backdrop, the key box, the records
 // marked for deletion gone with every index sound, a table with none left
-// as it was, and stale indexes rebuilt.
+// as it was, stale indexes rebuilt, and each progress line shown between the
+// tables it comes between.
 #include <cstdio>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -106,6 +108,80 @@ TEST_F(FxMaintenance, ReindexWritesTwoProgressLinesAndRebuildsStaleIndexes) {
   EXPECT_EQ(screen_row(g_after, 3).substr(0, 30), "  Reindexing Names please wait");
   std::remove("more.csv");
   expect_sound();
+}
+
+}  // namespace
+
+namespace {
+
+// Notes, when each watched line first shows on the screen, which index
+// files have been rewritten by then.
+class WatchPlatform : public SnapPlatform {
+ public:
+  std::vector<std::string> files;                  // watched, in order
+  std::map<std::string, std::string> before;       // their bytes at the start
+  std::vector<std::string> lines;                  // watched texts
+  std::map<std::string, std::string> changed_at;   // line: the files changed then
+
+  std::string changed() const {
+    std::string out;
+    for (const std::string& f : files)
+      if (testfiles::read_file(f) != before.at(f)) out += (out.empty() ? "" : " ") + f;
+    return out;
+  }
+
+ protected:
+  void display_changed() override {
+    SnapPlatform::display_changed();
+    for (const std::string& line : lines)
+      if (!changed_at.count(line) && has(screen_text(), line)) changed_at[line] = changed();
+  }
+};
+
+// Each progress line comes after the tables before it are done and before
+// the next is touched: every rebuild rewrites its index file, so the files
+// rewritten when a line appears tell how far the action had gone.
+TEST_F(FxMaintenance, ProgressLinesComeBetweenTheTables) {
+  const std::string fcb1 = "FCBIND1.NDX", fcb2 = "FCBIND2.NDX FCBIND3.NDX FCBIND4.NDX",
+                    fcb3 = "FCBIND5.NDX FCBIND6.NDX FCBIND7.NDX";
+  const struct {
+    void (*action)(FxBooks&);
+    std::vector<int> keys;
+    std::vector<std::pair<std::string, std::string>> lines;  // line, files changed by then
+  } cases[] = {
+      {fx_pack,
+       {' '},
+       {{"Packing options", fcb1},
+        {"Packing accounts", fcb1},
+        {"Packing names", fcb1 + " " + fcb2},
+        {"Press a key to continue...!", fcb1 + " " + fcb2 + " " + fcb3}}},
+      {fx_reindex,
+       {},
+       {{"Reindexing Cashbook please wait", fcb1},
+        {"Reindexing Names please wait", fcb1 + " " + fcb2}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.lines[0].first);
+    WatchPlatform watch;
+    for (int i = 1; i <= 7; ++i) {
+      const std::string f = "FCBIND" + std::to_string(i) + ".NDX";
+      watch.files.push_back(f);
+      watch.before[f] = testfiles::read_file(f);
+    }
+    for (const auto& [line, files] : c.lines) watch.lines.push_back(line);
+    watch.push_keys(c.keys);
+    dbkit::platform::Platform* previous = dbkit::platform::set_platform(&watch);
+    w4reset_system();
+    g_action = c.action;
+    start_and_run();
+    dbkit::platform::set_platform(previous);
+    EXPECT_EQ(watch.keys_left(), 0u);
+    for (const auto& [line, files] : c.lines) {
+      ASSERT_TRUE(watch.changed_at.count(line)) << line << " never shown";
+      EXPECT_EQ(watch.changed_at[line], files) << line;
+    }
+    EXPECT_EQ(watch.changed(), fcb1 + " " + fcb2 + " " + fcb3) << "every index rebuilt";
+  }
 }
 
 }  // namespace

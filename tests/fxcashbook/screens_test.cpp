@@ -3,6 +3,7 @@
 // files, the entry-only screen's name display and the display hook set back
 // by the other screens, the order each screen opens in, and a thousand
 // openings of each screen leaving the program at one level.
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -104,15 +105,54 @@ Expected cashbook_form_000001() {
   return e;
 }
 
+// The form alone: Z has no list to switch to and leaves the form as it was.
 TEST_F(FxTest, EntryScreenFirstShowsTheFormWithTheNamesOfItsNumbers) {
-  run({'2', k::kEnter, 'X', k::kEsc});
-  ASSERT_EQ(shots().size(), 4u);
+  run({'2', k::kEnter, 'Z', 'X', k::kEsc});
+  ASSERT_EQ(shots().size(), 5u);
   Expected e = cashbook_form_000001();
   e.put(5, 51, "Main account        ");
   e.put(14, 51, "Sales               ");
   e.expect_in(shots()[2]);
   EXPECT_EQ(shots()[2].attr(1, 0), 7);
   EXPECT_EQ(shots()[2].attr(1, 30), 7);  // the title
+  e.expect_in(shots()[3]);
+}
+
+// Modify walks the form field by field, each with its message or none; once
+// the form is read the names of the new numbers are shown and the record
+// is stored with them.
+TEST_F(FxTest, EntryScreenModifiesWithTheFieldMessagesAndNamesTheNewNumbers) {
+  std::vector<int> keys = {'2', k::kEnter, 'M', k::kEnter, k::ctrl('Y'), '2', k::kEnter};
+  for (int i = 0; i < 7; ++i) keys.push_back(k::kEnter);  // DATE to PAID
+  // NL_NO filled to its width moves on by itself.
+  keys.insert(keys.end(), {k::ctrl('Y'), '3', '0', '0', k::kEnter, 'X', k::kEsc});
+  run(keys);
+  const struct {
+    std::size_t shot;  // the key read in the field
+    const char* message;
+  } fields[] = {
+      {3, "Your cheque No or receipt no etc"},  // REFERENCE
+      {4, ""},                                  // CB_NO
+      {7, ""},                                  // DATE
+      {8, "This is used for period  analysis"},
+      {9, ""},   // DETAILS
+      {10, ""},  // RECDCURR
+      {13, ""},  // PAID
+      {14, ""},  // NL_NO
+      {18, "When item has cleared through bank enter period details as above"},
+  };
+  for (const auto& f : fields)
+    EXPECT_EQ(message_line(shots().at(f.shot)), f.message) << "key " << f.shot;
+  // Before the form is read the names are still those of the old numbers.
+  EXPECT_EQ(shots().at(18).text(5, 51, 20), "Main account        ");
+  const Shot& read = shots().at(19);
+  EXPECT_EQ(read.text(4, 21, 6), "000001");
+  EXPECT_EQ(read.text(5, 51, 20), "Euro account        ");
+  EXPECT_EQ(read.text(14, 51, 20), " Not found ????     ");
+  const std::vector<std::string> f = fields_of("FCB2", stored_records("FCB2.DBF").at(1));
+  EXPECT_EQ(f[0], "000001");
+  EXPECT_EQ(f[1], " 2");
+  EXPECT_EQ(f[9], "300");
 }
 
 // Adds with the entry-only screen: the names appear once the form is read
@@ -237,6 +277,29 @@ TEST_F(FxTest, BrowseScreenListsInReferenceOrderCellByCellAndModifies) {
   // The form shows all 15 characters, the list the first 8.
   EXPECT_EQ(shots().at(keys.size() - 3).text(8, 21, 15), "Consulting fees");
   EXPECT_EQ(shots().at(keys.size() - 2).text(5, 71, 9), "Consulti\272");
+}
+
+// A report leaves FCB2 in the order it walked, and the browse screen lists
+// it so from the top.
+TEST_F(FxTest, BrowseScreenAfterAReportListsInTheReportsOrder) {
+  Books b = sample_books();
+  b.option[8] = "1";  // to the printer: no stops
+  for (int i = 1; i <= 7; ++i) std::filesystem::remove("FCBIND" + std::to_string(i) + ".NDX");
+  write_books(b);
+  const struct {
+    int report;
+    const char* order[4];
+  } cases[] = {
+      {'1', {"000001", "000004", "000002", "000003"}},  // by cash book
+      {'3', {"000001", "000003", "000002", "000004"}},  // by nominal account
+  };
+  for (const auto& c : cases) {
+    run({'5', k::kEnter, c.report, k::kEnter, 'X', 'Q', k::kEnter, '3', k::kEnter, 'Z', 'T', 'X',
+         k::kEsc});
+    const Shot& list = shots().at(shots().size() - 2);
+    for (int i = 0; i < 4; ++i)
+      EXPECT_EQ(list.text(5 + i, 2, 6), c.order[i]) << char(c.report) << " line " << i;
+  }
 }
 
 TEST_F(FxTest, BrowseScreenAddsAfterTheListIsShown) {
@@ -378,6 +441,18 @@ TEST_F(FxTest, OptionFormsAsShownWithTheirMessagesAndAModification) {
   }
   // The review leaves the program at the reports menu afterwards.
   EXPECT_EQ(shots().at(shots().size() - 2).text(6, 22, 9), "Reports:-");
+}
+
+// The option screens set the do-nothing hook too: after the entry screen
+// has shown its names, each option form is drawn without them.
+TEST_F(FxTest, OptionFormsAfterTheEntryScreenShowNoNames) {
+  fx_actions().cashbook_analysis_report = fx_option_review_screen;
+  run({'2', k::kEnter, 'X', '4', k::kEnter, 'X', '2', k::kEnter, 'X', '5', k::kEnter, '1',
+       k::kEnter, 'X', k::kEsc, k::kEsc});
+  for (std::size_t entry : {2u, 8u})
+    EXPECT_NE(shots().at(entry).text(5, 51, 20), std::string(20, ' ')) << entry;
+  option_form(20, 21, "23").expect_in(shots().at(5));
+  option_form(14, 16, "23").expect_in(shots().at(13));
 }
 
 TEST_F(FxTest, OptionListCellByCellAddsAndShowsABigMemoryFigureAsStars) {

@@ -140,6 +140,12 @@ TEST_F(FxTest, ReportsMenuAsShownAndEscReturnsToAFreshMainMenu) {
   expect_menu(shots()[4], kMainRows, 18);
   EXPECT_EQ(highlight_row(shots()[4]), 7);
   EXPECT_EQ(shots()[4].text(24, 0, 80), std::string(80, ' '));
+  // Ctrl-C, the other leave key, does the same.
+  o = run({'5', k::kEnter, k::kEnd, k::ctrl('C'), k::kEsc});
+  EXPECT_EQ(o.status, 0);
+  ASSERT_EQ(shots().size(), 5u);
+  expect_menu(shots()[4], kMainRows, 18);
+  EXPECT_EQ(highlight_row(shots()[4]), 7);
 }
 
 // Each hot key moves the highlight straight to its item and runs nothing;

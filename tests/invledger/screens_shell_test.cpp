@@ -2,6 +2,7 @@
 // gone while a screen runs and the backdrop goes after it, the main menu
 // comes back afresh, and a thousand visits to each screen leave windows,
 // fields, menu items, index blocks and file descriptors where they were.
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -97,6 +98,57 @@ TEST_F(LedgerScreensFromMenu, TransactionsAfterTheReindexInStockOrder) {
   EXPECT_EQ(vp.shots[0].text(4, 21, 6), "C00300");
   const char* const by_stock[] = {"C00300", "B00200", "D00400", "A00100"};
   for (int i = 0; i < 4; ++i) EXPECT_EQ(vp.shots[1].text(5 + i, 1, 6), by_stock[i]) << i;
+}
+
+// A report leaves the index it walked current for the transactions, which
+// then open in its order: the cashbook analysis in cashbook order (INV3),
+// the nominal analysis in nominal order (INV4).
+TEST_F(LedgerScreensFromMenu, TransactionsAfterAReportInItsOrder) {
+  // Reports to the screen without a pause or a page break.
+  BookRecords records = sample_records();
+  records.invest1[0][6] = "2";
+  for (const auto& e : std::filesystem::directory_iterator(".")) std::filesystem::remove(e.path());
+  write_books(records);
+  struct Case {
+    const char* report;
+    int hot_key;  // from the first item of the reports menu, pressed once
+    std::vector<std::string> refs;
+  };
+  const std::vector<Case> cases = {
+      {"Cashbook Analysis", 'C', {"C00300", "B00200", "A00100", "D00400"}},
+      {"Nominal  Ledger Analysis", 'N', {"A00100", "D00400", "B00200", "C00300"}},
+  };
+  std::vector<std::string> reported;
+  std::vector<Step> keys;
+  for (const Case& c : cases) {
+    // The report from the reports menu, its option screen left with X;
+    // back to the main menu and on to the transactions.
+    for (int key : {int('R'), k::kEnter, c.hot_key, k::kEnter, int('X')}) keys.push_back(key);
+    keys.push_back(Step([&] {
+      reported.push_back(vp.output(1));
+      vp.clear_output();
+    }));
+    for (int key : {int('Q'), k::kEnter, int('C'), k::kEnter}) keys.push_back(key);
+    keys.push_back(vp.snap());
+    keys.push_back('Z');
+    keys.push_back(vp.snap());
+    keys.push_back('X');
+  }
+  keys.push_back('Q');
+  keys.push_back(k::kEnter);
+  vp.script(keys);
+  EXPECT_EQ(run(), 0);
+  ASSERT_EQ(vp.shots.size(), 2 * cases.size());
+  ASSERT_EQ(reported.size(), cases.size());
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(c.report);
+    for (const std::string& ref : c.refs)
+      EXPECT_NE(reported[i].find(ref), std::string::npos) << "the report ran\n" << reported[i];
+    EXPECT_EQ(vp.shots[2 * i].text(4, 21, 6), c.refs.front()) << "the form's record";
+    for (std::size_t n = 0; n < c.refs.size(); ++n)
+      EXPECT_EQ(vp.shots[2 * i + 1].text(5 + static_cast<int>(n), 1, 6), c.refs[n]) << n;
+  }
 }
 
 TEST_F(LedgerScreensFromMenu, AThousandVisitsOfEachScreenLeaveTheLevelsAlone) {

@@ -47,14 +47,24 @@ void open_and_note(LedgerBooks& books) {
   }
 }
 
+// Both the demo books and the new (empty) books that dbktool init makes.
 TEST_F(LedgerStartup, AllBooksOpenWithTheirCurrentIndexesAndNoReport) {
-  testbooks::make_books("invledger", true);
-  ledger_actions().open_files = open_and_note;
-  Outcome o = run(invledger_main, {k::kEsc});
-  EXPECT_EQ(o.status, 0);
-  ASSERT_EQ(vp.screens.size(), 1u) << "only the menu read a key";
-  EXPECT_TRUE(has(vp.screens[0], "Kestrow Investment Ledger v6a"));
-  EXPECT_EQ(g_current, (std::vector<std::string>{"INV1.NDX", "INV2.NDX", "INV7.NDX", "INV8.NDX"}));
+  for (bool demo : {true, false}) {
+    SCOPED_TRACE(demo ? "demo books" : "new books");
+    for (const auto& e : std::filesystem::directory_iterator("."))
+      std::filesystem::remove(e.path());
+    testbooks::make_books("invledger", demo);
+    w4reset_system();
+    g_current.clear();
+    ledger_actions().open_files = open_and_note;
+    Outcome o = run(invledger_main, {k::kEsc});
+    EXPECT_EQ(o.status, 0);
+    ASSERT_EQ(vp.screens.size(), 1u) << "only the menu read a key";
+    EXPECT_TRUE(has(vp.screens[0], "Kestrow Investment Ledger v6a"));
+    EXPECT_EQ(g_current,
+              (std::vector<std::string>{"INV1.NDX", "INV2.NDX", "INV7.NDX", "INV8.NDX"}));
+    d4close_every();
+  }
 }
 
 // A table of INVEST4 without PRICEB (and its index built on it).
@@ -71,43 +81,88 @@ TEST_F(LedgerStartup, MissingBooksAreReportedThenNamedInTheBoxAndTheProgramEnds)
   struct Case {
     const char* what;
     void (*spoil)();
-    // What the error windows show, in order.
-    std::vector<std::string> reports;
+    // What each error window shows, in order.
+    std::vector<std::vector<std::string>> reports;
     // What the box shows.
     std::vector<std::string> box;
+    // Doing what the box says, after which the ledger starts: files to
+    // delete ("rm FILE") and dbktool commands, each of which must succeed
+    // but the last-but-one of a table made anew (it names the reindex).
+    // None: the box sends the user to a backup copy.
+    std::vector<std::vector<std::string>> mend;
   } cases[] = {
+      // Its indexes are there but not tried: they are named apart, to be
+      // rebuilt once the table is made again.
       {"a table missing: its indexes are not tried",
        [] { std::filesystem::remove("INVEST3.DBF"); },
-       {"INVEST3.DBF"},
-       {"These files are missing:", "INVEST3.DBF INV6.NDX INV7.NDX",
-        "Make them with:  dbktool init invledger"}},
+       {{"120", "Opening File", "INVEST3.DBF"}},
+       {"These files are missing:", "  INVEST3.DBF  ", "Make them with:  dbktool init invledger",
+        "These indexes were not opened, as their table was not:", "  INV6.NDX INV7.NDX  ",
+        "When their table is back, rebuild them with:", "  dbktool reindex INVEST3 INV6 INV7  "},
+       {{"init", "invledger", "!"}, {"reindex", "INVEST3", "INV6", "INV7"}}},
+      {"a table and its indexes missing",
+       [] {
+         for (const char* f : {"INVEST3.DBF", "INV6.NDX", "INV7.NDX"}) std::filesystem::remove(f);
+       },
+       {{"INVEST3.DBF"}},
+       {"These files are missing:", "  INVEST3.DBF INV6.NDX INV7.NDX  ",
+        "Make them with:  dbktool init invledger"},
+       {{"init", "invledger"}}},
+      {"a damaged table",
+       [] { testfiles::write_file("INVEST2.DBF", std::string(40, '\x7f')); },
+       {{"INVEST2.DBF"}},
+       {"These tables are damaged or not tables:", "  INVEST2.DBF  ",
+        "Restore those tables from a backup copy.",
+        "These indexes were not opened, as their table was not:",
+        "  INV3.NDX INV4.NDX INV5.NDX INV2.NDX  ", "  dbktool reindex INVEST2 INV3 INV4 INV5 INV2  "},
+       {}},
       {"an index missing", [] { std::filesystem::remove("INV4.NDX"); },
-       {"INV4.NDX"},
-       {"These files are missing:", "INV4.NDX", "dbktool init invledger"}},
+       {{"120", "Opening File", "INV4.NDX"}},
+       {"These files are missing:", "  INV4.NDX  ", "dbktool init invledger"},
+       {{"init", "invledger"}}},
+      {"an index the system will not open",
+       [] {
+         std::filesystem::remove("INV4.NDX");
+         std::filesystem::create_directory("INV4.NDX");
+       },
+       {{"120", "Opening File", "INV4.NDX"}},
+       {"These files cannot be opened:", "  INV4.NDX: is a directory",
+        "Mend their permissions, or remove them and run:  dbktool init invledger"},
+       {{"rm", "INV4.NDX"}, {"init", "invledger"}}},
       {"a field missing", make_invest4_without_priceb,
-       {"Unrecognized Field"},
-       {"These fields are missing:", "INVEST4.DBF: PRICEB"}},
+       {{"270", "Unrecognized Field", "PRICEB"}},
+       {"These fields are missing:", "INVEST4.DBF: PRICEB"},
+       {}},
       {"an index of another table",
        [] { std::filesystem::copy_file("INV2.NDX", "INV6.NDX",
                                        std::filesystem::copy_options::overwrite_existing); },
        // Its key names a field INVEST3 does not have.
-       {"Unrecognized Field", "Unrecognized Value in Expression"},
-       {"These indexes are damaged or do not fit their table:", "INV6.NDX",
-        "dbktool reindex INVEST3 INV6"}},
+       {{"Unrecognized Field", "REF"}, {"Unrecognized Value in Expression"}},
+       {"These indexes are damaged or do not fit their table:", "  INV6.NDX  ",
+        "Delete each and make it again with:  dbktool init invledger"},
+       {{"rm", "INV6.NDX"}, {"init", "invledger"}}},
+      {"an index file that is not an index",
+       [] { testfiles::write_file("INV8.NDX", std::string(1024, 'x')); },
+       {{"File is not an Index File", "INV8.NDX"}},
+       {"These indexes are damaged or do not fit their table:", "  INV8.NDX  ",
+        "Delete each and make it again with:  dbktool init invledger"},
+       {{"rm", "INV8.NDX"}, {"init", "invledger"}}},
       {"an index a stopped program left half-changed",
        [] { testbooks::set_change_mark("INV7.NDX"); },
-       {"Left half-changed: the index must be rebuilt"},
-       {"These indexes are damaged or do not fit their table:", "INV7.NDX",
-        "dbktool reindex INVEST3 INV7"}},
+       {{"330", "Left half-changed: the index must be rebuilt"}},
+       {"These indexes were left half-changed by a program that stopped:", "  INV7.NDX  ",
+        "Rebuild them with:", "  dbktool reindex INVEST3 INV7  "},
+       {{"reindex", "INVEST3", "INV7"}}},
       {"an empty folder",
        [] {
          for (const auto& e : std::filesystem::directory_iterator("."))
            std::filesystem::remove(e.path());
        },
-       {"INVEST1.DBF", "INVEST2.DBF", "INVEST3.DBF", "INVEST4.DBF"},
+       {{"INVEST1.DBF"}, {"INVEST2.DBF"}, {"INVEST3.DBF"}, {"INVEST4.DBF"}},
        {"INVEST1.DBF INV1.NDX INVEST2.DBF INV3.NDX INV4.NDX",
         "INV5.NDX INV2.NDX INVEST3.DBF INV6.NDX INV7.NDX", "INVEST4.DBF INV8.NDX",
-        "dbktool init invledger"}},
+        "dbktool init invledger"},
+       {{"init", "invledger"}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -125,13 +180,32 @@ TEST_F(LedgerStartup, MissingBooksAreReportedThenNamedInTheBoxAndTheProgramEnds)
     ASSERT_EQ(vp.screens.size(), c.reports.size() + 1);
     for (std::size_t i = 0; i < c.reports.size(); ++i) {
       EXPECT_TRUE(has(vp.screens[i], "Error Number:")) << vp.screens[i];
-      EXPECT_TRUE(has(vp.screens[i], c.reports[i])) << vp.screens[i];
+      for (const std::string& text : c.reports[i])
+        EXPECT_TRUE(has(vp.screens[i], text)) << text << "\n" << vp.screens[i];
     }
     const std::string& box = vp.screens.back();
     EXPECT_TRUE(has(box, "The books cannot be opened")) << box;
     for (const std::string& line : c.box) EXPECT_TRUE(has(box, line)) << line << "\n" << box;
     EXPECT_FALSE(has(box, "Kestrow")) << "no menu is shown";
     EXPECT_TRUE(testbooks::folder_files() == before) << "a file was changed";
+    d4close_every();
+
+    if (c.mend.empty()) continue;
+    for (std::vector<std::string> step : c.mend) {
+      if (step[0] == "rm") {
+        std::filesystem::remove(step[1]);
+        continue;
+      }
+      const bool fails = step.back() == "!";
+      if (fails) step.pop_back();
+      testbooks::InitResult r = testbooks::dbktool(step);
+      EXPECT_EQ(r.status != 0, fails) << step[0] << "\n" << r.out;
+    }
+    w4reset_system();
+    o = run(invledger_main, {k::kEsc});
+    EXPECT_EQ(o.status, 0) << "mended as the box says";
+    ASSERT_EQ(vp.screens.size(), 1u) << vp.screens[0];
+    EXPECT_TRUE(has(vp.screens[0], "Kestrow Investment Ledger v6a")) << vp.screens[0];
     d4close_every();
   }
 }
