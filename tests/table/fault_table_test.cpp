@@ -1,8 +1,8 @@
 // Failure paths of the storage operations, case by case through the file
 // layer's fault injection: for every N, the Nth write of an append, an
 // in-place write, a rebuild and a pack on a small table with two indexes
-// fails (ENOSPC, EIO) or the process doing it is killed there; the Nth read
-// or lock fails. After each case the table holds exactly its records before
+// fails (ENOSPC, EIO) or the process doing it is killed there; the Nth read,
+// lock or sync fails. After each case the table holds exactly its records before
 // or after the operation, every index is sound and matches the table or is
 // refused as half-changed, and a rebuild repairs a refused one. An
 // operation that returned success (and closed cleanly) must have left the
@@ -39,7 +39,7 @@ struct Operation {
   bool changes_records;
 };
 
-enum class Fault { enospc, eio, kill, read_eio, lock_eio };
+enum class Fault { enospc, eio, kill, read_eio, lock_eio, sync_eio };
 
 const char* fault_name(Fault f) {
   switch (f) {
@@ -48,6 +48,7 @@ const char* fault_name(Fault f) {
     case Fault::kill: return "kill at write";
     case Fault::read_eio: return "EIO on read";
     case Fault::lock_eio: return "failed lock";
+    case Fault::sync_eio: return "EIO on sync";
   }
   return "";
 }
@@ -145,6 +146,7 @@ class FaultTableTest : public ixtest::IndexTest {
       case Fault::eio: fio::file_fault_arm(fio::FileCall::write, n, EIO); break;
       case Fault::read_eio: fio::file_fault_arm(fio::FileCall::read, n, EIO); break;
       case Fault::lock_eio: fio::file_fault_arm(fio::FileCall::lock, n, ENOLCK); break;
+      case Fault::sync_eio: fio::file_fault_arm(fio::FileCall::sync, n, EIO); break;
       case Fault::kill: break;
     }
     const int rc = op.run();
@@ -208,6 +210,7 @@ class FaultTableTest : public ixtest::IndexTest {
     for (Fault fault : faults) {
       const fio::FileCall kind = fault == Fault::read_eio   ? fio::FileCall::read
                                  : fault == Fault::lock_eio ? fio::FileCall::lock
+                                 : fault == Fault::sync_eio ? fio::FileCall::sync
                                                             : fio::FileCall::write;
       const long long total = calls[static_cast<int>(kind)];
       ASSERT_GT(total, 0);
@@ -219,6 +222,10 @@ class FaultTableTest : public ixtest::IndexTest {
         const bool clean = check_state(before, after);
         if (ok) {
           EXPECT_TRUE(clean) << "success reported, but the state is not the one after";
+        }
+        // Whatever the state, data that did not reach the disk is no success.
+        if (fault == Fault::sync_eio) {
+          EXPECT_FALSE(ok) << "a failed sync reported as success";
         }
         if (HasFailure()) return;  // one case's detail is enough
       }
@@ -233,6 +240,9 @@ class FaultTableTest : public ixtest::IndexTest {
 
 const std::vector<Fault> kAllFaults = {Fault::enospc, Fault::eio, Fault::kill, Fault::read_eio,
                                        Fault::lock_eio};
+// Rebuilds and packs also sync what they wrote.
+const std::vector<Fault> kSyncingFaults = {Fault::enospc,   Fault::eio,      Fault::kill,
+                                           Fault::read_eio, Fault::lock_eio, Fault::sync_eio};
 
 TEST_F(FaultTableTest, Append) {
   run_table({"append",
@@ -264,11 +274,11 @@ TEST_F(FaultTableTest, RebuildThroughTheSpool) {
                return rc;
              },
              false},
-            kAllFaults);
+            kSyncingFaults);
 }
 
 TEST_F(FaultTableTest, Pack) {
-  run_table({"pack", [] { return d4pack_deleted(); }, true}, kAllFaults);
+  run_table({"pack", [] { return d4pack_deleted(); }, true}, kSyncingFaults);
 }
 
 }  // namespace
