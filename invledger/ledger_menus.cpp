@@ -8,7 +8,6 @@
 #include "dbkit/menu/menu.h"
 #include "dbkit/table/d4.h"
 #include "dbkit/window/window.h"
-#include "dbkit/window/window_record.h"
 #include "invledger/ledger.h"
 #include "invledger/ledger_internal.h"
 

@@ -82,7 +82,7 @@ int write_pack_byte(D4Table* t, unsigned char value) {
 
 // Reports a table whose interrupted pack cannot be completed here.
 int refuse(const D4Table* t, const char* why) {
-  w4report_error(120, t->name, why, static_cast<const char*>(nullptr));
+  w4report(120, t->name, why);
   return -1;
 }
 
@@ -153,7 +153,7 @@ long long write_side(D4Table* t, Area& area, long long first, long long count) {
   const std::string side = d4pack_side_name(t->name);
   const int fd = fio::file_open(side, fio::OpenHow::replace);
   if (fd < 0) {
-    w4report_error(100, side.c_str(), static_cast<const char*>(nullptr));
+    w4report(100, side.c_str());
     return -1;
   }
   const long long rl = t->record_length;
@@ -182,7 +182,7 @@ long long write_side(D4Table* t, Area& area, long long first, long long count) {
                            std::span<const unsigned char>(area.data,
                                                           static_cast<std::size_t>(kept * rl)),
                            kSideHeader + kept_total * rl) != kept * rl) {
-      w4report_error(160, side.c_str(), static_cast<const char*>(nullptr));
+      w4report(160, side.c_str());
       ok = false;
       break;
     }
@@ -196,7 +196,7 @@ long long write_side(D4Table* t, Area& area, long long first, long long count) {
     put32(head + 12, static_cast<std::uint32_t>(kept_total));
     put32(head + 16, static_cast<std::uint32_t>(rl));
     if (fio::file_write_at(fd, head, 0) != kSideHeader || fio::file_sync(fd) != 0) {
-      w4report_error(160, side.c_str(), static_cast<const char*>(nullptr));
+      w4report(160, side.c_str());
       ok = false;
     }
   }
@@ -233,6 +233,19 @@ long long first_removed(D4Table* t, Area& area, long long count) {
 
 std::string d4pack_side_name(const char* table_name) {
   return std::string(table_name ? table_name : "") + ".PACK";
+}
+
+int d4pack_unfinished(const char* name) {
+  // The side file goes by the completed name, as an open stores it.
+  const std::string completed = u4complete_name(name ? name : "", ".DBF");
+  if (!fio::file_exists(d4pack_side_name(completed.c_str()))) return 0;
+  const int fd = fio::file_open(fio::file_resolve_case(completed), fio::OpenHow::read_only);
+  if (fd < 0) return 0;
+  unsigned char byte = 0;
+  const long long got =
+      fio::file_read_at(fd, std::span<unsigned char>(&byte, 1), kPackByteOffset);
+  fio::file_close(fd);
+  return got == 1 && byte == kPackMoving ? 1 : 0;
 }
 
 int d4complete_pack(D4Table* t) {

@@ -1,6 +1,7 @@
 // The cashbook test fixture: the scripted keyboard, the small books made
 // with the library, and the run of the whole program.
 #include "fx_fixture.h"
+#include "tests/support/scratch_dir.h"
 
 #include <cstring>
 #include <map>
@@ -142,13 +143,8 @@ std::vector<std::string> fields_of(const std::string& table, const std::string& 
 }
 
 void FxTest::SetUp() {
-  dir_ = std::filesystem::temp_directory_path() /
-         ("fxcashbook_test_" + std::to_string(::getpid()) + "_" +
-          ::testing::UnitTest::GetInstance()->current_test_info()->name());
-  std::filesystem::remove_all(dir_);
-  std::filesystem::create_directories(dir_);
-  old_dir_ = std::filesystem::current_path();
-  std::filesystem::current_path(dir_);
+  ASSERT_TRUE(scratch_.make("fxcashbook_test"));
+  dir_ = scratch_.path();
   w4reset_system();
   previous_ = dbkit::platform::set_platform(&vp);
   g_active = this;
@@ -162,8 +158,7 @@ void FxTest::TearDown() {
   g_active = nullptr;
   dbkit::platform::set_platform(previous_);
   w4reset_system();
-  std::filesystem::current_path(old_dir_);
-  std::filesystem::remove_all(dir_);
+  scratch_.remove();
 }
 
 FxTest::Outcome FxTest::run(const std::vector<int>& keys) {

@@ -29,6 +29,7 @@
 #include "fxcashbook/fxcashbook.h"
 #include "tests/support/dbf_bytes.h"
 #include "tests/support/file_bytes.h"
+#include "tests/support/scratch_dir.h"
 #include "tests/support/screen_cells.h"
 
 namespace fxtest {
@@ -127,7 +128,8 @@ class FxTest : public ::testing::Test {
   ScriptPlatform vp;
 
  private:
-  std::filesystem::path dir_, old_dir_;
+  testfiles::ScratchDir scratch_;
+  std::filesystem::path dir_;
   dbkit::platform::Platform* previous_ = nullptr;
 };
 

@@ -15,6 +15,8 @@
 #include <string>
 #include <thread>
 
+#include "tests/support/scratch_dir.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -51,14 +53,14 @@ class CashbookInTmux : public ::testing::Test {
   void SetUp() override {
     if (shell_output("command -v tmux").empty()) GTEST_SKIP() << "tmux is not installed";
     const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    dir_ = fs::temp_directory_path() / ("fxcashbook_tmux_" + std::to_string(::getpid()) + name);
-    fs::create_directories(dir_);
+    ASSERT_TRUE(scratch_.make("fxcashbook_tmux", testfiles::ScratchDir::kStayOutside));
+    dir_ = scratch_.path();
     socket_ = "fxcashbook_test_" + std::to_string(::getpid()) + name;
     std::ofstream(dir_ / "tmux.conf") << "set -g status off\nset -g default-size 80x25\n";
   }
   void TearDown() override {
     if (!socket_.empty()) shell_output(tmux("kill-server") + " 2>/dev/null");
-    if (!dir_.empty()) fs::remove_all(dir_);
+    scratch_.remove();
   }
 
   std::string tmux(const std::string& args) const {
@@ -107,6 +109,7 @@ class CashbookInTmux : public ::testing::Test {
     return fs::exists(dir_ / "after.txt");
   }
 
+  testfiles::ScratchDir scratch_;
   fs::path dir_;
   std::string socket_;
 };

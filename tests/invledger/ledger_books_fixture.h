@@ -31,6 +31,7 @@
 #include "dbkit/window/window_record.h"
 #include "invledger/books/ledger_books.h"
 #include "tests/support/dbf_bytes.h"
+#include "tests/support/scratch_dir.h"
 #include "tests/support/screen_cells.h"
 
 namespace ledger_test {
@@ -283,13 +284,8 @@ class ScriptPlatform : public dbkit::platform::VirtualPlatform {
 class LedgerBooksTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("ledger_screens_" + std::to_string(::getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
-    old_dir_ = std::filesystem::current_path();
-    std::filesystem::current_path(dir_);
+    ASSERT_TRUE(scratch_.make("ledger_screens"));
+    dir_ = scratch_.path();
     w4reset_system();
     previous_ = dbkit::platform::set_platform(&vp);
     vp.set_clock({2026, 12, 24, 8, 5, 9});
@@ -303,8 +299,7 @@ class LedgerBooksTest : public ::testing::Test {
     d4close_every();
     dbkit::platform::set_platform(previous_);
     w4reset_system();
-    std::filesystem::current_path(old_dir_);
-    std::filesystem::remove_all(dir_);
+    scratch_.remove();
   }
 
   ScriptPlatform vp;
@@ -312,7 +307,8 @@ class LedgerBooksTest : public ::testing::Test {
 
  private:
   dbkit::platform::Platform* previous_ = nullptr;
-  std::filesystem::path dir_, old_dir_;
+  testfiles::ScratchDir scratch_;
+  std::filesystem::path dir_;
 };
 
 }  // namespace ledger_test

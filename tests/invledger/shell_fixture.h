@@ -18,7 +18,9 @@
 #include "dbkit/menu/menu.h"
 #include "dbkit/platform/keys.h"
 #include "dbkit/platform/virtual.h"
+#include "dbkit/system/system.h"
 #include "tests/support/books_files.h"
+#include "tests/support/scratch_dir.h"
 #include "tests/support/screen_cells.h"
 #include "dbkit/window/h4.h"
 #include "dbkit/window/window.h"
@@ -51,15 +53,11 @@ struct Shot : ScreenCells {
 class ShellTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("invledger_test_" + std::to_string(::getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(dir_);
-    old_dir_ = std::filesystem::current_path();
-    std::filesystem::current_path(dir_);
+    ASSERT_TRUE(scratch_.make("invledger_test"));
+    dir_ = scratch_.path();
     // New, empty books: the program refuses to start without them.
     testbooks::make_books("invledger");
-    w4reset_system();
+    dbkit_reset();
     previous_ = dbkit::platform::set_platform(&vp);
     active_ = this;
     n4set_key_reader(&ShellTest::scripted_key);
@@ -70,9 +68,8 @@ class ShellTest : public ::testing::Test {
     n4set_key_reader(nullptr);
     active_ = nullptr;
     dbkit::platform::set_platform(previous_);
-    w4reset_system();
-    std::filesystem::current_path(old_dir_);
-    std::filesystem::remove_all(dir_);
+    dbkit_reset();
+    scratch_.remove();
   }
 
   // Runs the program with the keys; returns its status and whether it ended
@@ -92,6 +89,15 @@ class ShellTest : public ::testing::Test {
     }
     EXPECT_TRUE(script.empty()) << script.size() << " keys were not read";
     return o;
+  }
+
+  // The library's reset between two runs of the program in one test; the
+  // script's key reader goes back in (the reset drops it with the menus'
+  // state).
+  int reset_library() {
+    const int rc = dbkit_reset();
+    n4set_key_reader(&ShellTest::scripted_key);
+    return rc;
   }
 
   static Figures figures() {
@@ -129,5 +135,6 @@ class ShellTest : public ::testing::Test {
 
   static inline ShellTest* active_ = nullptr;
   dbkit::platform::Platform* previous_ = nullptr;
-  std::filesystem::path dir_, old_dir_;
+  testfiles::ScratchDir scratch_;
+  std::filesystem::path dir_;
 };

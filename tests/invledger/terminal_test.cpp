@@ -15,6 +15,8 @@
 #include <string>
 #include <thread>
 
+#include "tests/support/scratch_dir.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -48,14 +50,14 @@ class LedgerInTmux : public ::testing::Test {
  protected:
   void SetUp() override {
     if (shell_output("command -v tmux").empty()) GTEST_SKIP() << "tmux is not installed";
-    dir_ = fs::temp_directory_path() / ("invledger_tmux_" + std::to_string(::getpid()));
-    fs::create_directories(dir_);
+    ASSERT_TRUE(scratch_.make("invledger_tmux", testfiles::ScratchDir::kStayOutside));
+    dir_ = scratch_.path();
     socket_ = "invledger_test_" + std::to_string(::getpid());
     std::ofstream(dir_ / "tmux.conf") << "set -g status off\nset -g default-size 80x25\n";
   }
   void TearDown() override {
     if (!socket_.empty()) shell_output(tmux("kill-server") + " 2>/dev/null");
-    if (!dir_.empty()) fs::remove_all(dir_);
+    scratch_.remove();
   }
 
   std::string tmux(const std::string& args) const {
@@ -75,6 +77,7 @@ class LedgerInTmux : public ::testing::Test {
     return false;
   }
 
+  testfiles::ScratchDir scratch_;
   fs::path dir_;
   std::string socket_;
 };

@@ -15,6 +15,7 @@
 #include "dbkit/platform/virtual.h"
 #include "dbkit/window/window_record.h"
 #include "tests/support/books_files.h"
+#include "tests/support/scratch_dir.h"
 
 class SnapPlatform : public dbkit::platform::VirtualPlatform {
  public:
@@ -28,13 +29,8 @@ class SnapPlatform : public dbkit::platform::VirtualPlatform {
 class StartupTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("books_startup_" + std::to_string(::getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
-    old_dir_ = std::filesystem::current_path();
-    std::filesystem::current_path(dir_);
+    ASSERT_TRUE(scratch_.make("books_startup"));
+    dir_ = scratch_.path();
     w4reset_system();
     n4set_key_reader(nullptr);
     previous_ = dbkit::platform::set_platform(&vp);
@@ -43,8 +39,7 @@ class StartupTest : public ::testing::Test {
     d4close_every();
     dbkit::platform::set_platform(previous_);
     w4reset_system();
-    std::filesystem::current_path(old_dir_);
-    std::filesystem::remove_all(dir_);
+    scratch_.remove();
   }
 
   struct Outcome {
@@ -66,7 +61,8 @@ class StartupTest : public ::testing::Test {
   }
 
   SnapPlatform vp;
-  std::filesystem::path dir_, old_dir_;
+  testfiles::ScratchDir scratch_;
+  std::filesystem::path dir_;
 
  private:
   dbkit::platform::Platform* previous_ = nullptr;

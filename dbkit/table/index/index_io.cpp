@@ -13,7 +13,6 @@ namespace {
 
 namespace fio = dbkit::platform;
 
-long g_block_reads = 0;
 // How often a header read that fails outright is tried again before it
 // counts as a short read.
 constexpr int kHeaderReadTries = 3;
@@ -35,7 +34,7 @@ long long io_write(int file, const void* in, long long n, long long offset) {
 
 int io_truncate(int file, long long length) { return fio::file_truncate(file, length); }
 
-void count_block_read() { ++g_block_reads; }
+void count_block_read() { ++index_state().block_reads; }
 
 int read_header(IndexRecord& x) {
   // The whole header block in one read: the header bytes and the mark.
@@ -44,7 +43,7 @@ int read_header(IndexRecord& x) {
   for (int t = 0; t < kHeaderReadTries && got < 0; ++t)
     got = io_read(x.file, bytes, kBlockSize, 0);
   if (got < kHeaderCopySize) {
-    w4report_error(140, x.name, kEnd);
+    w4report(140, x.name);
     return -1;
   }
   std::memcpy(x.header, bytes, kHeaderCopySize);
@@ -56,7 +55,7 @@ int set_mark(IndexRecord& x) {
   if (x.marked) return 0;
   const std::uint8_t mark = kChangeMark;
   if (io_write(x.file, &mark, 1, kMarkOffset) != 1) {
-    w4report_error(160, x.name, kEnd);
+    w4report(160, x.name);
     x.broken = 1;
     return -1;
   }
@@ -70,7 +69,7 @@ int clear_mark(IndexRecord& x) {
   // Another writer's byte there stays as it was found.
   const std::uint8_t old = x.mark_restore;
   if (io_write(x.file, &old, 1, kMarkOffset) != 1) {
-    w4report_error(160, x.name, kEnd);
+    w4report(160, x.name);
     return -1;
   }
   x.marked = 0;
@@ -100,7 +99,7 @@ int write_header(IndexRecord& x, bool whole_block) {
   block[kMarkOffset] = kChangeMark;
   const long long n = whole_block ? kBlockSize : kHeaderCopySize;
   if (io_write(x.file, block, n, 0) != n) {
-    w4report_error(160, x.name, kEnd);
+    w4report(160, x.name);
     x.broken = 1;
     return -1;
   }
@@ -112,7 +111,7 @@ int read_block(IndexRecord& x, BlockBuffer& b, std::uint32_t n) {
   const long long got =
       io_read(x.file, b.data, kBlockSize, static_cast<long long>(n) * kBlockSize);
   if (got != kBlockSize) {
-    w4report_error(140, x.name, kEnd);
+    w4report(140, x.name);
     return -1;
   }
   b.block_no = n;
@@ -127,7 +126,7 @@ int write_block(IndexRecord& x, BlockBuffer& b) {
   if (set_mark(x) < 0) return -1;
   if (io_write(x.file, b.data, kBlockSize,
                static_cast<long long>(b.block_no) * kBlockSize) != kBlockSize) {
-    w4report_error(160, x.name, kEnd);
+    w4report(160, x.name);
     x.broken = 1;
     return -1;
   }
@@ -137,4 +136,4 @@ int write_block(IndexRecord& x, BlockBuffer& b) {
 
 }  // namespace dbkit::ndx
 
-long i4block_reads() { return dbkit::ndx::g_block_reads; }
+long i4block_reads() { return dbkit::ndx::index_state().block_reads; }

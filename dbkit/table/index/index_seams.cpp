@@ -64,7 +64,7 @@ int add_key(std::int16_t i, std::int32_t n) {
   if (record_key(i, key) < 0) return -1;
   const int r = i4put_key(i, reinterpret_cast<const char*>(key), n);
   if (r == 2) {
-    w4report_error(330, index_rec(i)->name, kEnd);
+    w4report(330, index_rec(i)->name);
     return -1;
   }
   if (r == 0) index_rec(i)->undo |= kUndoAdded;
