@@ -1,7 +1,5 @@
 // The cashbook's two menus: their items, captions, hot keys and messages,
 // where each menu stands, and which routine of the cashbook each item runs.
-#include <iterator>
-
 #include "dbkit/shell/shell.h"
 #include "fxcashbook/fx_internal.h"
 #include "fxcashbook/fxcashbook.h"
@@ -13,27 +11,18 @@ namespace {
 constexpr int kMain = 0;
 constexpr int kReports = 1;
 constexpr const char* kTitle = " Kestrow Foreign Cashbook  v1 ";
-// Double lines across, single lines down.
-constexpr const char* kMenuFrame = "\315\315\263\263\325\270\324\276";
 constexpr const char* kWaitMessage = "Please wait a few minutes .Depends on number of entries";
 constexpr const char* kBackupMessage =
     "......................Remember to make a backup copy of your data today!";
 
-// Runs the routine the cashbook's action table holds now in `slot` (tests
-// replace entries) on the books the shell was given.
+// What an item runs: the routine held now in `slot` of the program's action
+// table (tests replace entries).
 template <FxRoutine FxActions::*slot>
-void run(void* books) {
-  if (FxRoutine r = fx_actions().*slot) r(*static_cast<FxBooks*>(books));
-}
+constexpr ShellRoutine run = shell_table_routine<fx_actions, slot>;
 
-// Data screens, reindex and pack go back to the main menu, reports to the
+// Data screens and maintenance go back to the main menu, reports to the
 // reports menu.
-constexpr ShellItem action(const char* text, char key, const char* message,
-                           ShellRoutine routine) {
-  return shell_routine_item(text, key, message, routine, kMain);
-}
-constexpr ShellItem report(const char* text, char key, const char* message,
-                           ShellRoutine routine) {
+constexpr ShellItem report(const char* text, char key, const char* message, ShellRoutine routine) {
   return shell_routine_item(text, key, message, routine, kReports);
 }
 
@@ -42,17 +31,19 @@ constexpr ShellItem kMainItems[] = {
     shell_caption("Use cursor keys and press enter    "),
     shell_caption(""),
     shell_caption("Enter or Browse:-"),
-    action("1 Names", '1', nullptr, run<&FxActions::names_screen>),
-    action("2 Enter Cashbook", '2', nullptr, run<&FxActions::cashbook_entry_screen>),
-    action("3 Enter & Browse Cashbook", '3', nullptr, run<&FxActions::cashbook_browse_screen>),
-    action("4 Options & Setup  etc", '4', "Modify option before reviewing reports",
-           run<&FxActions::option_screen>),
+    shell_routine_item("1 Names", '1', nullptr, run<&FxActions::names_screen>),
+    shell_routine_item("2 Enter Cashbook", '2', nullptr, run<&FxActions::cashbook_entry_screen>),
+    shell_routine_item("3 Enter & Browse Cashbook", '3', nullptr,
+                       run<&FxActions::cashbook_browse_screen>),
+    shell_routine_item("4 Options & Setup  etc", '4', "Modify option before reviewing reports",
+                       run<&FxActions::option_screen>),
     shell_caption(""),
     shell_menu_item("5 Reports Menu", '5', nullptr, kReports),
     shell_caption(""),
     shell_caption("Other:-"),
-    action("R Reindex Options,Cashbook & Names", 'R', kWaitMessage, run<&FxActions::reindex>),
-    action("P Pack items awaiting deletion", 'P', kWaitMessage, run<&FxActions::pack>),
+    shell_routine_item("R Reindex Options,Cashbook & Names", 'R', kWaitMessage,
+                       run<&FxActions::reindex>),
+    shell_routine_item("P Pack items awaiting deletion", 'P', kWaitMessage, run<&FxActions::pack>),
     shell_quit_item("Q Quit", 'Q', kBackupMessage),
 };
 
@@ -69,13 +60,13 @@ constexpr ShellItem kReportItems[] = {
            "Print report for VAT. Screen report truncates VAT analysis !",
            run<&FxActions::nominal_analysis_report>),
     report("4 Nominal Ledger Summary", '4', nullptr, run<&FxActions::nominal_summary_report>),
-    report("5 Outstanding Cheques & Receipts", '5', nullptr,
-           run<&FxActions::outstanding_report>),
+    report("5 Outstanding Cheques & Receipts", '5', nullptr, run<&FxActions::outstanding_report>),
     report("6 Transactions by Reference", '6', "Print report for full analysis.",
            run<&FxActions::reference_report>),
     report("7 Names", '7', "Reports in Names order,Cashbook No order & nominal No order.",
            run<&FxActions::names_report>),
-    report("8 Trial Balance", '8', nullptr, run<&FxActions::trial_balance_report>),
+    shell_routine_item("8 Trial Balance", '8', nullptr, run<&FxActions::trial_balance_report>,
+                       kReports),
     shell_caption(""),
     shell_menu_item("Q Quit Reports Menu", 'Q', kBackupMessage, kMain),
 };
@@ -90,7 +81,6 @@ const ShellProgram kFxShell = {
     .menus = kMenus,
     .notice = kFxNotice,
     .item_width = 35,
-    .frame = kMenuFrame,
     .backdrop_last_row = 23,
     .menu_row = 2,
     .menu_col = 20,

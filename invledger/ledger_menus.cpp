@@ -12,26 +12,17 @@ constexpr int kMain = 0;
 constexpr int kReports = 1;
 constexpr const char* kMainTitle = " Kestrow Investment Ledger v6a ";
 constexpr const char* kReportsTitle = " Kestrow Investment Ledger v6a Reports ";
-// Double lines across, single lines down.
-constexpr const char* kMenuFrame = "\315\315\263\263\325\270\324\276";
 constexpr const char* kBackupMessage =
     "......................Remember to make a backup copy of your data today!";
 
-// Runs the routine the ledger's action table holds now in `slot` (tests
-// replace entries) on the books the shell was given.
+// What an item runs: the routine held now in `slot` of the program's action
+// table (tests replace entries).
 template <LedgerRoutine LedgerActions::*slot>
-void run(void* books) {
-  if (LedgerRoutine r = ledger_actions().*slot) r(*static_cast<LedgerBooks*>(books));
-}
+constexpr ShellRoutine run = shell_table_routine<ledger_actions, slot>;
 
-// Data screens, pack and reindex go back to the main menu, reports to the
+// Data screens and maintenance go back to the main menu, reports to the
 // reports menu.
-constexpr ShellItem screen(const char* text, char key, const char* message,
-                           ShellRoutine routine) {
-  return shell_routine_item(text, key, message, routine, kMain);
-}
-constexpr ShellItem report(const char* text, char key, const char* message,
-                           ShellRoutine routine) {
+constexpr ShellItem report(const char* text, char key, const char* message, ShellRoutine routine) {
   return shell_routine_item(text, key, message, routine, kReports);
 }
 
@@ -40,41 +31,39 @@ constexpr ShellItem kMainItems[] = {
     shell_caption("Use cursor keys and press enter. "),
     shell_caption(""),
     shell_caption("Enter or Browse :-"),
-    screen("Names", 'N', nullptr, run<&LedgerActions::names_screen>),
-    screen("Cashbook & Investments", 'C', nullptr, run<&LedgerActions::cashbook_screen>),
-    screen("Stock Names & User Valuations", 'S', nullptr,
-           run<&LedgerActions::stock_names_screen>),
-    screen("Options", 'O', "Modify option before reviewing reports",
-           run<&LedgerActions::option_screen>),
+    shell_routine_item("Names", 'N', nullptr, run<&LedgerActions::names_screen>),
+    shell_routine_item("Cashbook & Investments", 'C', nullptr,
+                       run<&LedgerActions::cashbook_screen>),
+    shell_routine_item("Stock Names & User Valuations", 'S', nullptr,
+                       run<&LedgerActions::stock_names_screen>),
+    shell_routine_item("Options", 'O', "Modify option before reviewing reports",
+                       run<&LedgerActions::option_screen>),
     shell_caption(""),
     shell_menu_item("Reports Menu", 'R', nullptr, kReports),
     shell_caption(""),
     shell_caption("Other :-"),
-    screen("Pack items awiting deletion", 'P',
-           "Program removes items awaiting deletion,Backup data before using",
-           run<&LedgerActions::pack>),
+    shell_routine_item("Pack items awiting deletion", 'P',
+                       "Program removes items awaiting deletion,Backup data before using",
+                       run<&LedgerActions::pack>),
     // Reindex keeps the menu on show while it works.
-    shell_keeping_menu(screen("Reindex Options,Accounts & Names", 'R',
-                              "Please wait a few minutes .Depends on number of entries",
-                              run<&LedgerActions::reindex>)),
+    shell_keeping_menu(shell_routine_item("Reindex Options,Accounts & Names", 'R',
+                                          "Please wait a few minutes .Depends on number of entries",
+                                          run<&LedgerActions::reindex>)),
     shell_quit_item("Quit", 'Q', kBackupMessage),
 };
 
 constexpr ShellItem kReportItems[] = {
     shell_caption("Use cursor keys and press enter. "),
     shell_caption(""),
-    report("Outstanding Cheques & Receipts", 'O', nullptr,
-           run<&LedgerActions::outstanding_report>),
+    report("Outstanding Cheques & Receipts", 'O', nullptr, run<&LedgerActions::outstanding_report>),
     report("Cashbook Analysis", 'C', nullptr, run<&LedgerActions::cashbook_analysis_report>),
     report("Cashbook Balances", 'C', nullptr, run<&LedgerActions::cashbook_balances_report>),
-    report("Nominal  Ledger Analysis", 'N', nullptr,
-           run<&LedgerActions::nominal_analysis_report>),
+    report("Nominal  Ledger Analysis", 'N', nullptr, run<&LedgerActions::nominal_analysis_report>),
     report("Nominal  Ledger Summary", 'N', nullptr, run<&LedgerActions::nominal_summary_report>),
     report("Transactions by Reference", 'T', nullptr, run<&LedgerActions::reference_report>),
     report("Names", 'N', nullptr, run<&LedgerActions::names_report>),
     report("Investment Names", 'I', nullptr, run<&LedgerActions::investment_names_report>),
-    report("Investment Stock Analysis", 'I', nullptr,
-           run<&LedgerActions::stock_analysis_report>),
+    report("Investment Stock Analysis", 'I', nullptr, run<&LedgerActions::stock_analysis_report>),
     report("Investment Stock Summary", 'I', "Print report for full analysis.",
            run<&LedgerActions::stock_summary_report>),
     shell_caption(""),
@@ -92,7 +81,6 @@ const ShellProgram kLedgerShell = {
     .menus = kMenus,
     .notice = kLedgerNotice,
     .item_width = 33,
-    .frame = kMenuFrame,
     .backdrop_last_row = 22,
     .menu_row = 5,
     .menu_col = 20,

@@ -39,8 +39,7 @@ const std::vector<std::string>& texts(const ShellProgram& p, std::span<const She
   if (added) {
     for (const ShellItem& item : items) {
       std::string t = item.text ? item.text : p.notice;
-      if (item.step != ShellStep::kCaption && t.size() < p.item_width)
-        t.resize(p.item_width, ' ');
+      if (item.step != ShellStep::kCaption && t.size() < p.item_width) t.resize(p.item_width, ' ');
       at->second.push_back(std::move(t));
     }
   }

@@ -60,11 +60,10 @@ constexpr ShellItem shell_caption(const char* text) {
   return {text, ShellStep::kCaption, 0, nullptr, nullptr, 0, false};
 }
 constexpr ShellItem shell_routine_item(const char* text, char hot_key, const char* message,
-                                       ShellRoutine routine, int next) {
+                                       ShellRoutine routine, int next = 0) {
   return {text, ShellStep::kRoutine, hot_key, message, routine, next, false};
 }
-constexpr ShellItem shell_menu_item(const char* text, char hot_key, const char* message,
-                                    int next) {
+constexpr ShellItem shell_menu_item(const char* text, char hot_key, const char* message, int next) {
   return {text, ShellStep::kMenu, hot_key, message, nullptr, next, false};
 }
 constexpr ShellItem shell_quit_item(const char* text, char hot_key, const char* message) {
@@ -81,17 +80,35 @@ struct ShellMenu {
   std::span<const ShellItem> items;
 };
 
+// Double lines across, single lines down.
+inline constexpr const char* kShellMenuFrame = "\315\315\263\263\325\270\324\276";
+
 struct ShellProgram {
   std::span<const ShellMenu> menus;  // menu 0: the main menu
   const char* notice;
   std::size_t item_width;
-  const char* frame;  // 8 box characters, as w4set_border takes them
+  // 8 box characters, as w4set_border takes them.
+  const char* frame = kShellMenuFrame;
   std::int16_t backdrop_last_row;
   std::int16_t menu_row, menu_col;
   bool routines_on_backdrop;
   bool clear_after_closing_books;
   ShellRoutine start;  // after the cleared screen, before menu 0; may be null
 };
+
+// A ShellRoutine for a program that keeps its routines in a table of its
+// own: runs what `table()` holds now in `slot` (a routine taking the books
+// by reference; a null one runs nothing) on the context, which is the
+// books. Looked up at each call, so that a routine replaced in the table is
+// the one that runs.
+template <class Books>
+Books& shell_books(void (*)(Books&), void* context) {
+  return *static_cast<Books*>(context);
+}
+template <auto table, auto slot>
+void shell_table_routine(void* context) {
+  if (auto routine = table().*slot) routine(shell_books(routine, context));
+}
 
 // The whole program; returns after Quit.
 void shell_run(const ShellProgram& program, void* context);
