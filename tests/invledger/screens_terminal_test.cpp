@@ -21,15 +21,11 @@ struct Visit {
 
 TEST(LedgerScreensInTmux, EachDataScreenOpensAndLeavesToTheMainMenu) {
   if (!tmuxtest::Session::available()) GTEST_SKIP() << "tmux is not installed";
-  const std::string program = std::string(DBKIT_BINARY_DIR) + "/invledger";
-  const std::string dbktool = std::string(DBKIT_BINARY_DIR) + "/dbktool";
-  ASSERT_TRUE(std::filesystem::exists(program)) << program << " is not built";
-  ASSERT_TRUE(std::filesystem::exists(dbktool)) << dbktool << " is not built";
+  ASSERT_TRUE(std::filesystem::exists(tmuxtest::built("invledger"))) << "not built";
+  ASSERT_TRUE(std::filesystem::exists(tmuxtest::built("dbktool"))) << "not built";
 
   tmuxtest::Session t("invledger_screens");
-  t.start("cd " + tmuxtest::quoted(t.dir().string()) + " && " + tmuxtest::quoted(dbktool) +
-          " init invledger --demo >/dev/null && stty -a > before.txt; " +
-          tmuxtest::quoted(program) + "; echo $? > status.txt; stty -a > after.txt; sleep 20");
+  t.run_program("invledger", true);
 
   auto at_main_menu = [](const std::string& s) {
     return has(s, " Kestrow Investment Ledger v6a ") && has(s, "Stock Names & User Valuations") &&
