@@ -64,10 +64,7 @@ TEST_F(CashbookInTmux, ScreensAndMenusThenEscEndsWithTheTerminalRestored) {
   })) << t->screen();
 
   t->keys("Escape");
-  ASSERT_TRUE(t->wait_for_file("after.txt")) << t->screen();
-  EXPECT_EQ(t->file("status.txt"), "0\n");
-  EXPECT_EQ(t->file("after.txt"), t->file("before.txt"));
-  EXPECT_TRUE(has(t->file("after.txt"), " icanon"));
+  ASSERT_EQ(t->ended_with(0), "") << t->screen();
   // The cursor is left on row 23, column 0; the screen is left as it was
   // (the backdrop with the menu box taken away).
   EXPECT_EQ(t->cursor(), "0,23\n");
@@ -77,9 +74,7 @@ TEST_F(CashbookInTmux, QuitLeavesAClearedScreenWithTheCursorAtTheTop) {
   start();
   t->keys("Q");
   t->keys("Enter");
-  ASSERT_TRUE(t->wait_for_file("after.txt")) << t->screen();
-  EXPECT_EQ(t->file("status.txt"), "0\n");
-  EXPECT_EQ(t->file("after.txt"), t->file("before.txt"));
+  ASSERT_EQ(t->ended_with(0), "") << t->screen();
   EXPECT_FALSE(has(t->screen(), "Kestrow"));
   EXPECT_FALSE(has(t->screen(), "Cash"));
   EXPECT_EQ(t->cursor(), "0,0\n");

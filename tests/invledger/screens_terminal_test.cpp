@@ -70,9 +70,7 @@ TEST(LedgerScreensInTmux, EachDataScreenOpensAndLeavesToTheMainMenu) {
 
   t.keys("Q");
   t.keys("Enter");
-  ASSERT_TRUE(t.wait_for_file("after.txt")) << t.screen();
-  EXPECT_EQ(tmuxtest::read_file(t.dir() / "status.txt"), "0\n");
-  EXPECT_EQ(tmuxtest::read_file(t.dir() / "after.txt"), tmuxtest::read_file(t.dir() / "before.txt"));
+  ASSERT_EQ(t.ended_with(0), "") << t.screen();
   EXPECT_FALSE(has(t.screen(), "Kestrow"));
 }
 

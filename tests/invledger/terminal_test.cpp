@@ -59,10 +59,7 @@ TEST_F(LedgerInTmux, MenusSwitchAndEscEndsWithTheTerminalRestored) {
   })) << t->screen();
 
   t->keys("Escape");
-  ASSERT_TRUE(t->wait_for_file("after.txt")) << t->screen();
-  EXPECT_EQ(t->file("status.txt"), "0\n");
-  EXPECT_EQ(t->file("after.txt"), t->file("before.txt"));
-  EXPECT_TRUE(has(t->file("after.txt"), " icanon"));
+  ASSERT_EQ(t->ended_with(0), "") << t->screen();
   // The cursor is left on row 23, column 0; the screen is left as it was.
   EXPECT_EQ(t->cursor(), "0,23\n");
   EXPECT_FALSE(has(t->screen(), "Kestrow"));
@@ -84,9 +81,7 @@ TEST_F(LedgerInTmux, WithoutBooksTheBoxSaysHowToMakeThemAndTheProgramEndsWithSta
   })) << t->screen();
   EXPECT_FALSE(has(t->screen(), "Kestrow"));
   t->keys("Space");
-  ASSERT_TRUE(t->wait_for_file("after.txt")) << t->screen();
-  EXPECT_EQ(t->file("status.txt"), "1\n");
-  EXPECT_EQ(t->file("after.txt"), t->file("before.txt"));
+  ASSERT_EQ(t->ended_with(1), "") << t->screen();
   EXPECT_TRUE(fs::is_empty(t->dir() / "empty")) << "no file made";
 }
 

@@ -90,6 +90,17 @@ class Session {
               quoted((dir_ / "after.txt").string()) + "; sleep 20";
     start(script);
   }
+  // After run_program: waits for the program to end; "" when it ended with
+  // `status` and left the terminal's modes as it found them (line editing
+  // on), otherwise what went wrong.
+  std::string ended_with(int status) const {
+    if (!wait_for_file("after.txt")) return "the program did not end";
+    const std::string got = file("status.txt");
+    if (got != std::to_string(status) + "\n") return "status " + got;
+    if (file("after.txt") != file("before.txt")) return "the terminal's modes changed";
+    if (!has(file("after.txt"), " icanon")) return "line editing is off";
+    return "";
+  }
   // What the session's folder holds in `name` ("" when nothing).
   std::string file(const std::string& name) const { return read_file(dir_ / name); }
 
