@@ -6,7 +6,6 @@
 // free-memory figure or note the resource levels at that point.
 #pragma once
 
-#include <dirent.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -31,6 +30,7 @@
 #include "dbkit/window/window_record.h"
 #include "invledger/books/ledger_books.h"
 #include "tests/support/dbf_bytes.h"
+#include "tests/support/resource_levels.h"
 #include "tests/support/screen_cells.h"
 
 namespace ledger_test {
@@ -193,22 +193,8 @@ inline std::vector<std::string> stored_records(const std::string& file) {
 
 // --- Resource levels -------------------------------------------------------------
 
-inline int in_use(const H4Table& t) {
-  if (!h4created(t)) return 0;
-  int n = 0;
-  for (int h = 0; h < h4count(t); ++h)
-    if (h4in_use(t, static_cast<std::int16_t>(h))) ++n;
-  return n;
-}
-
-inline int open_descriptors() {
-  int n = 0;
-  if (DIR* d = opendir("/proc/self/fd")) {
-    while (readdir(d) != nullptr) ++n;
-    closedir(d);
-  }
-  return n;
-}
+using testlevels::open_descriptors;
+using testlevels::records_in_use;
 
 struct Levels {
   int windows, fields, items, blocks, descriptors;
@@ -216,8 +202,8 @@ struct Levels {
 };
 
 inline Levels levels() {
-  return {in_use(w4window_table()), in_use(w4field_table()), n4items_in_use(),
-          in_use(dbkit::ndx::block_table()), open_descriptors()};
+  return {records_in_use(w4window_table()), records_in_use(w4field_table()), n4items_in_use(),
+          records_in_use(dbkit::ndx::block_table()), open_descriptors()};
 }
 
 // --- The keyboard script ------------------------------------------------------------

@@ -19,6 +19,7 @@
 #include "dbkit/platform/keys.h"
 #include "dbkit/platform/virtual.h"
 #include "tests/support/books_files.h"
+#include "tests/support/resource_levels.h"
 #include "tests/support/screen_cells.h"
 #include "dbkit/window/h4.h"
 #include "dbkit/window/window.h"
@@ -36,13 +37,7 @@ struct Figures {
   bool operator==(const Figures&) const = default;
 };
 
-inline int records_in_use(const H4Table& t) {
-  int n = 0;
-  if (!h4created(t)) return 0;
-  for (int h = 0; h < h4count(t); ++h)
-    if (h4in_use(t, static_cast<std::int16_t>(h))) ++n;
-  return n;
-}
+using testlevels::records_in_use;
 
 struct Shot : ScreenCells {
   Figures figures;
