@@ -142,15 +142,8 @@ std::vector<std::string> fields_of(const std::string& table, const std::string& 
 }
 
 void FxTest::SetUp() {
-  dir_ = std::filesystem::temp_directory_path() /
-         ("fxcashbook_test_" + std::to_string(::getpid()) + "_" +
-          ::testing::UnitTest::GetInstance()->current_test_info()->name());
-  std::filesystem::remove_all(dir_);
-  std::filesystem::create_directories(dir_);
-  old_dir_ = std::filesystem::current_path();
-  std::filesystem::current_path(dir_);
-  w4reset_system();
-  previous_ = dbkit::platform::set_platform(&vp);
+  folder_.emplace("fxcashbook_test");
+  platform_.emplace(vp);
   g_active = this;
   fx_actions() = fx_default_actions();
   write_books(sample_books());
@@ -160,10 +153,8 @@ void FxTest::TearDown() {
   fx_actions() = fx_default_actions();
   d4close_every();
   g_active = nullptr;
-  dbkit::platform::set_platform(previous_);
-  w4reset_system();
-  std::filesystem::current_path(old_dir_);
-  std::filesystem::remove_all(dir_);
+  platform_.reset();
+  folder_.reset();
 }
 
 FxTest::Outcome FxTest::run(const std::vector<int>& keys) {

@@ -12,7 +12,7 @@
 #include <unistd.h>
 
 #include <cstdint>
-#include <filesystem>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -30,6 +30,7 @@
 #include "tests/support/dbf_bytes.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/resource_levels.h"
+#include "tests/support/scratch_folder.h"
 #include "tests/support/screen_cells.h"
 
 namespace fxtest {
@@ -117,8 +118,8 @@ class FxTest : public ::testing::Test {
   ScriptPlatform vp;
 
  private:
-  std::filesystem::path dir_, old_dir_;
-  dbkit::platform::Platform* previous_ = nullptr;
+  std::optional<ScratchFolder> folder_;
+  std::optional<PlatformInstalled> platform_;
 };
 
 }  // namespace fxtest

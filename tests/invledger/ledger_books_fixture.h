@@ -15,6 +15,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,7 @@
 #include "invledger/books/ledger_books.h"
 #include "tests/support/dbf_bytes.h"
 #include "tests/support/resource_levels.h"
+#include "tests/support/scratch_folder.h"
 #include "tests/support/screen_cells.h"
 
 namespace ledger_test {
@@ -269,15 +271,8 @@ class ScriptPlatform : public dbkit::platform::VirtualPlatform {
 class LedgerBooksTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("ledger_screens_" + std::to_string(::getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
-    old_dir_ = std::filesystem::current_path();
-    std::filesystem::current_path(dir_);
-    w4reset_system();
-    previous_ = dbkit::platform::set_platform(&vp);
+    folder_.emplace("ledger_screens");
+    platform_.emplace(vp);
     vp.set_clock({2026, 12, 24, 8, 5, 9});
     d4start();
     write_books(sample_records());
@@ -287,18 +282,16 @@ class LedgerBooksTest : public ::testing::Test {
   void TearDown() override {
     EXPECT_EQ(vp.left(), 0u) << "keys of the script were not read";
     d4close_every();
-    dbkit::platform::set_platform(previous_);
-    w4reset_system();
-    std::filesystem::current_path(old_dir_);
-    std::filesystem::remove_all(dir_);
+    platform_.reset();
+    folder_.reset();
   }
 
   ScriptPlatform vp;
   LedgerBooks books;
 
  private:
-  dbkit::platform::Platform* previous_ = nullptr;
-  std::filesystem::path dir_, old_dir_;
+  std::optional<ScratchFolder> folder_;
+  std::optional<PlatformInstalled> platform_;
 };
 
 }  // namespace ledger_test

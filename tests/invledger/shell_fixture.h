@@ -11,7 +11,7 @@
 #include <array>
 #include <cstdint>
 #include <deque>
-#include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,6 +20,7 @@
 #include "dbkit/platform/virtual.h"
 #include "tests/support/books_files.h"
 #include "tests/support/resource_levels.h"
+#include "tests/support/scratch_folder.h"
 #include "tests/support/screen_cells.h"
 #include "dbkit/window/h4.h"
 #include "dbkit/window/window.h"
@@ -46,16 +47,10 @@ struct Shot : ScreenCells {
 class ShellTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("invledger_test_" + std::to_string(::getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(dir_);
-    old_dir_ = std::filesystem::current_path();
-    std::filesystem::current_path(dir_);
+    folder_.emplace("invledger_test");
     // New, empty books: the program refuses to start without them.
     testbooks::make_books("invledger");
-    w4reset_system();
-    previous_ = dbkit::platform::set_platform(&vp);
+    platform_.emplace(vp);
     active_ = this;
     n4set_key_reader(&ShellTest::scripted_key);
     ledger_actions() = ledger_default_actions();
@@ -64,10 +59,8 @@ class ShellTest : public ::testing::Test {
     ledger_actions() = ledger_default_actions();
     n4set_key_reader(nullptr);
     active_ = nullptr;
-    dbkit::platform::set_platform(previous_);
-    w4reset_system();
-    std::filesystem::current_path(old_dir_);
-    std::filesystem::remove_all(dir_);
+    platform_.reset();
+    folder_.reset();
   }
 
   // Runs the program with the keys; returns its status and whether it ended
@@ -123,6 +116,6 @@ class ShellTest : public ::testing::Test {
   }
 
   static inline ShellTest* active_ = nullptr;
-  dbkit::platform::Platform* previous_ = nullptr;
-  std::filesystem::path dir_, old_dir_;
+  std::optional<ScratchFolder> folder_;
+  std::optional<PlatformInstalled> platform_;
 };

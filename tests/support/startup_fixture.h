@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,6 +15,7 @@
 #include "dbkit/platform/virtual.h"
 #include "dbkit/window/window_record.h"
 #include "tests/support/books_files.h"
+#include "tests/support/scratch_folder.h"
 
 class SnapPlatform : public dbkit::platform::VirtualPlatform {
  public:
@@ -28,23 +29,14 @@ class SnapPlatform : public dbkit::platform::VirtualPlatform {
 class StartupTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("books_startup_" + std::to_string(::getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
-    old_dir_ = std::filesystem::current_path();
-    std::filesystem::current_path(dir_);
-    w4reset_system();
+    folder_.emplace("books_startup");
     n4set_key_reader(nullptr);
-    previous_ = dbkit::platform::set_platform(&vp);
+    platform_.emplace(vp);
   }
   void TearDown() override {
     d4close_every();
-    dbkit::platform::set_platform(previous_);
-    w4reset_system();
-    std::filesystem::current_path(old_dir_);
-    std::filesystem::remove_all(dir_);
+    platform_.reset();
+    folder_.reset();
   }
 
   struct Outcome {
@@ -66,8 +58,8 @@ class StartupTest : public ::testing::Test {
   }
 
   SnapPlatform vp;
-  std::filesystem::path dir_, old_dir_;
 
  private:
-  dbkit::platform::Platform* previous_ = nullptr;
+  std::optional<ScratchFolder> folder_;
+  std::optional<PlatformInstalled> platform_;
 };
