@@ -31,6 +31,7 @@
 #include "dbkit/window/window_record.h"
 #include "invledger/books/ledger_books.h"
 #include "tests/support/dbf_bytes.h"
+#include "tests/support/file_bytes.h"
 #include "tests/support/resource_levels.h"
 #include "tests/support/scratch_folder.h"
 #include "tests/support/screen_cells.h"
@@ -68,19 +69,11 @@ inline const std::vector<TableDef>& ledger_tables() {
   return defs;
 }
 
-// One stored field: characters left-aligned, numbers right-aligned.
-inline std::string stored(const dbfbytes::Field& f, const std::string& value) {
-  std::string v = value.substr(0, static_cast<std::size_t>(f.width));
-  const std::string pad(static_cast<std::size_t>(f.width) - v.size(), ' ');
-  return f.type == 'N' ? pad + v : v + pad;
-}
+using dbfbytes::stored;
 
 // The bytes of one record with its deletion flag.
 inline std::string record_bytes(const TableDef& t, const Record& r) {
-  std::string b = " ";
-  for (std::size_t i = 0; i < t.fields.size(); ++i)
-    b += stored(t.fields[i], i < r.size() ? r[i] : "");
-  return b;
+  return dbfbytes::record(t.fields, r);
 }
 
 struct BookRecords {
@@ -177,20 +170,7 @@ inline void open_books(LedgerBooks& b) {
 
 // The stored records of a table file, each with its deletion flag first.
 inline std::vector<std::string> stored_records(const std::string& file) {
-  std::ifstream in(file, std::ios::binary);
-  const std::string b((std::istreambuf_iterator<char>(in)), {});
-  if (b.size() < 32) return {};
-  auto u16 = [&](std::size_t at) {
-    return static_cast<unsigned char>(b[at]) | (static_cast<unsigned char>(b[at + 1]) << 8);
-  };
-  const std::size_t header = static_cast<std::size_t>(u16(8));
-  const std::size_t length = static_cast<std::size_t>(u16(10));
-  std::size_t count = 0;
-  for (int i = 3; i >= 0; --i) count = count * 256 + static_cast<unsigned char>(b[4 + i]);
-  std::vector<std::string> out;
-  for (std::size_t r = 0; r < count && header + (r + 1) * length <= b.size(); ++r)
-    out.push_back(b.substr(header + r * length, length));
-  return out;
+  return dbfbytes::records(testfiles::read_file(file));
 }
 
 // --- Resource levels -------------------------------------------------------------
