@@ -79,16 +79,13 @@ int dbktool_create(const std::vector<std::string>& args) {
   if (const char* why = d4fields_problem(specs.data(), static_cast<int>(specs.size()), nullptr))
     return dbktool_fail(why);
 
-  char name[kU4NameBuffer];
-  u4default_ext(name, args[0].c_str(), ".DBF");
-  // The storage keeps at most that many characters of a name and never
-  // opens a cut one: a longer table could be made but never opened.
-  if (std::strlen(name) > static_cast<std::size_t>(kU4NameMax))
-    return dbktool_fail("the name " + args[0] + " is too long: a table name has at most " +
-                        std::to_string(kU4NameMax) + " characters with its extension");
-  if (d4create_table(name, specs.data(), static_cast<int>(specs.size())) < 0)
-    return dbktool_fail(std::string("cannot create ") + name +
-                        " (it exists already or the directory refuses it)");
+  const std::string whole = u4complete_name(args[0].c_str(), ".DBF");
+  const char* name = whole.c_str();
+  if (d4create_table(name, specs.data(), static_cast<int>(specs.size())) < 0) {
+    const std::string why = u4open_reason();
+    return dbktool_fail(std::string("cannot create ") + name + ": " +
+                        (why.empty() ? std::string("the file could not be written") : why));
+  }
   dbktool_print(std::string("created ") + name + ": " + std::to_string(fields.size()) +
                 " fields, " + std::to_string(record_length) + " characters a record\n");
   return kDbktoolOk;

@@ -1,5 +1,6 @@
 // `dbktool import TABLE FILE.csv`: checks every CSV row against the table's
-// fields and, only when all are good, appends them.
+// fields and, only when all are good, appends them, the UTF-8 text of the
+// file stored in code page 437.
 #include <cstring>
 #include <string>
 
@@ -11,6 +12,8 @@
 #include "tools/cmd_table.h"
 #include "tools/csv.h"
 #include "tools/dbktool.h"
+#include "tools/encoding.h"
+#include "tools/open_table.h"
 
 namespace {
 
@@ -131,22 +134,48 @@ bool stored_form(const F4Field& f, const std::string& value, std::string& out,
 
 }  // namespace
 
+namespace {
+int import_rows(const std::vector<std::string>& args, bool raw);
+}  // namespace
+
 int dbktool_import(const std::vector<std::string>& args) {
-  if (args.size() != 2) return dbktool_usage("import TABLE FILE.csv");
+  std::vector<std::string> words;
+  bool raw = false;
+  for (const std::string& a : args) {
+    if (a == "--raw")
+      raw = true;
+    else
+      words.push_back(a);
+  }
+  if (words.size() != 2 || words[0].rfind("--", 0) == 0 || words[1].rfind("--", 0) == 0)
+    return dbktool_usage("import TABLE FILE.csv [--raw]");
+  return import_rows(words, raw);
+}
+
+namespace {
+
+int import_rows(const std::vector<std::string>& args, bool raw) {
   std::string text;
-  if (dbkit::platform::file_read_all(args[1], text) != 0)
-    return dbktool_fail("cannot read " + args[1]);
+  if (const int e = dbkit::platform::file_read_all(args[1], text); e != 0)
+    return dbktool_fail("cannot read " + args[1] + ": " + dbkit::platform::error_text(e));
   std::vector<CsvRow> rows;
   std::string error;
   if (!csv_parse(text, rows, error)) return dbktool_fail(args[1] + " " + error);
   if (rows.empty()) return dbktool_fail(args[1] + " has no header row");
 
   std::int16_t table = d4open_table(args[0].c_str());
-  if (table < 0) return dbktool_fail("cannot open " + args[0]);
+  if (table < 0) return dbktool_fail(OpenTable::failure(args[0]));
   struct Closer {
     ~Closer() { d4close_every(); }
   } closer;
   D4Table* t = d4table(table);
+  // One file never mixes two encodings.
+  const int language = table_language_byte(args[0]);
+  if (!raw && language >= 0 && code_page_of(language) != 437)
+    return dbktool_fail(std::string(t->name) + " holds text in " + code_page_name(language) +
+                        " (its language byte), written by another program: import stores "
+                        "code page 437 and refuses to mix the two; --raw stores the bytes "
+                        "as they are");
 
   // Header: field numbers (-2 for the deletion-mark column).
   const CsvRow& header = rows[0];
@@ -197,9 +226,17 @@ int dbktool_import(const std::vector<std::string>& args) {
         continue;
       }
       const F4Field& f = t->fields[columns[c]];
-      std::string stored, why;
-      if (!stored_form(f, value, stored, why)) {
-        dbktool_fail(where + "field " + dbktool_field_name(f.name) + ": " + why);
+      std::string stored, why, page437;
+      std::size_t at = 0;
+      if (!raw && !utf8_to_cp437(value, page437, at, why)) {
+        dbktool_fail(where.substr(0, where.size() - 2) + " column " + std::to_string(c + 1) +
+                     " character " + std::to_string(at) + ": field " +
+                     dbktool_field_name(f.name) + ": " + why);
+        ok = false;
+      } else if (!stored_form(f, raw ? value : page437, stored, why)) {
+        // The reason quotes the value: back in UTF-8 for the message.
+        dbktool_fail(where + "field " + dbktool_field_name(f.name) + ": " +
+                     (raw ? why : to_utf8(why, 437)));
         ok = false;
       } else {
         record.replace(static_cast<std::size_t>(f.offset), stored.size(), stored);
@@ -228,3 +265,5 @@ int dbktool_import(const std::vector<std::string>& args) {
   if (d4close_current() != 0) return dbktool_fail("closing " + std::string(t->name) + " failed");
   return kDbktoolOk;
 }
+
+}  // namespace

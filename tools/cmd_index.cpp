@@ -9,6 +9,7 @@
 #include "dbkit/table/index/index.h"
 #include "dbkit/table/index/index_check.h"
 #include "tools/dbktool.h"
+#include "dbkit/table/u4.h"
 #include "tools/open_table.h"
 
 namespace {
@@ -36,9 +37,16 @@ int cmd_index(const std::vector<std::string>& args) {
   }
   if (words.size() != 3) return dbktool_usage(usage);
   OpenTable open(words[1], false);
-  if (open.table < 0) return dbktool_fail("cannot open " + words[1]);
+  if (open.table < 0) return dbktool_fail(OpenTable::failure(words[1]));
   const std::int16_t i = i4create_file(words[0].c_str(), words[2].c_str(), unique ? 1 : 0);
-  if (i < 0) return dbktool_fail("cannot make the index " + words[0]);
+  if (i < 0) {
+    std::string why = u4open_reason();
+    if (why == "file exists")
+      return dbktool_fail("cannot make the index " + u4complete_name(words[0].c_str(), ".NDX") +
+                          ": it exists already (`dbktool reindex " + words[1] + " " +
+                          words[0] + "` rebuilds it)");
+    return dbktool_fail("cannot make the index " + words[0] + (why.empty() ? "" : ": " + why));
+  }
   const std::string name = i4name_of(i);
   if (i4write_back(i) < 0) return dbktool_fail("cannot write " + name);
   dbktool_print(name + ": built on " + words[1] + ", " + std::to_string(d4record_count()) +
@@ -49,12 +57,13 @@ int cmd_index(const std::vector<std::string>& args) {
 int cmd_reindex(const std::vector<std::string>& args) {
   if (!table_and_indexes(args)) return dbktool_usage("reindex TABLE INDEX...");
   OpenTable open(args[0], false);
-  if (open.table < 0) return dbktool_fail("cannot open " + args[0]);
+  if (open.table < 0) return dbktool_fail(OpenTable::failure(args[0]));
   int status = kDbktoolOk;
   for (std::size_t n = 1; n < args.size(); ++n) {
     const std::int16_t i = i4open_file(args[n].c_str());
     if (i < 0 || i4rebuild(i) < 0) {
-      status = dbktool_fail("cannot rebuild " + args[n]);
+      const std::string why = i < 0 ? u4open_reason() : "";
+      status = dbktool_fail("cannot rebuild " + args[n] + (why.empty() ? "" : ": " + why));
       continue;
     }
     dbktool_print(std::string(i4name_of(i)) + ": rebuilt\n");
@@ -65,7 +74,7 @@ int cmd_reindex(const std::vector<std::string>& args) {
 int cmd_check(const std::vector<std::string>& args) {
   if (!table_and_indexes(args)) return dbktool_usage("check TABLE INDEX...");
   OpenTable open(args[0], true);
-  if (open.table < 0) return dbktool_fail("cannot open " + args[0]);
+  if (open.table < 0) return dbktool_fail(OpenTable::failure(args[0]));
   int found = 0;
   for (std::size_t n = 1; n < args.size(); ++n) {
     std::vector<std::string> problems;
@@ -91,7 +100,20 @@ void dbktool_register_index() {
                     "Makes the index file INDEX (\".NDX\" added when it has no extension) on\n"
                     "TABLE with the key expression and builds it; an existing file is never\n"
                     "touched. --unique indexes each key value once. Example:\n"
-                    "  dbktool index INV8 INVEST4 STOCK_NO --unique\n",
+                    "  dbktool index INV8 INVEST4 STOCK_NO --unique\n"
+                    "A key expression is made of the table's field names, constants\n"
+                    "('text' or \"text\", numbers, .T. and .F.), brackets and:\n"
+                    "  operators  + - (numbers, dates and a number, texts joined), * / ^ **\n"
+                    "             = # <> < > <= >= and $ (text found in text)\n"
+                    "             .AND. .OR. .NOT. (also .TRUE. and .FALSE.)\n"
+                    "  functions  STR(number [, width [, decimals]])\n"
+                    "             SUBSTR(text, start [, count])  UPPER(text)  VAL(text)\n"
+                    "             DTOS(date)  DTOC(date)  STOD(text)  CTOD(text)\n"
+                    "             DAY(date)  MONTH(date)  YEAR(date)  DATE()  TIME()\n"
+                    "             IIF(condition, then, else)  DELETED()  DEL()\n"
+                    "             RECNO()  RECCOUNT()\n"
+                    "The key's value is text, a number or a date: a field, or fields\n"
+                    "joined with +, as in NAME+DTOS(BOUGHT) or STR(STOCK_NO, 4)+REF.\n",
                     &cmd_index});
   dbktool_register({"reindex", "TABLE INDEX...",
                     "Rebuilds each index of TABLE from the table's records.\n", &cmd_reindex});

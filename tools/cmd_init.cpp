@@ -32,9 +32,7 @@ constexpr const char* kArguments = "invledger|fxcashbook [--demo] [DIR]";
 constexpr const char* kUsage = "init invledger|fxcashbook [--demo] [DIR]";
 
 std::string file_name(const std::string& name, const char* ext) {
-  char buffer[kU4NameBuffer];
-  u4default_ext(buffer, name.c_str(), ext);
-  return buffer;
+  return u4complete_name(name.c_str(), ext);
 }
 
 // True when the file is there, in any case of its letters (as the storage

@@ -1,15 +1,17 @@
 // `dbktool info` and `dbktool dump`: a table's header and fields, and its
-// records as aligned text or CSV, read without changing the file; and the
-// registration of the table commands.
+// records as aligned text or CSV in UTF-8 (or the bytes as stored), read
+// without changing the file; and the registration of the table commands.
 #include <cstring>
 #include <string>
 
+#include "dbkit/platform/file_io.h"
 #include "dbkit/table/d4.h"
 #include "dbkit/table/d4_internal.h"
 #include "dbkit/table/date.h"
 #include "tools/cmd_table.h"
 #include "tools/csv.h"
 #include "tools/dbktool.h"
+#include "tools/encoding.h"
 #include "tools/open_table.h"
 
 namespace {
@@ -37,6 +39,20 @@ std::string field_text(const D4Table* t, const F4Field& f) {
                      static_cast<std::size_t>(f.width));
 }
 
+// A number another program could not fit in its field: all stars.
+bool overflow_mark(const F4Field& f, const std::string& text) {
+  if (f.type != 'N' && f.type != 'F') return false;
+  const std::string v = trim(text, true);
+  return !v.empty() && v.find_first_not_of('*') == std::string::npos;
+}
+
+// The table's language byte, read from its header; 0 when unreadable.
+int language_byte(const D4Table* t) {
+  unsigned char b = 0;
+  if (dbkit::platform::file_read_at(t->file, std::span<unsigned char>(&b, 1), 29) != 1) return 0;
+  return b;
+}
+
 }  // namespace
 
 std::string dbktool_field_name(const char* stored) {
@@ -47,7 +63,7 @@ int dbktool_info(const std::vector<std::string>& args) {
   if (args.size() != 1) return dbktool_usage("info TABLE");
   OpenTable look(args[0], true);
   D4Table* t = d4table(look.table);
-  if (t == nullptr) return dbktool_fail("cannot open " + args[0]);
+  if (t == nullptr) return dbktool_fail(OpenTable::failure(args[0]));
   char version[8];
   std::snprintf(version, sizeof version, "0x%02X", t->header[0]);
   char date[16];
@@ -78,12 +94,14 @@ int dbktool_info(const std::vector<std::string>& args) {
 }
 
 int dbktool_dump(const std::vector<std::string>& args) {
-  const char* usage = "dump TABLE [--csv] [--index INDEX]";
+  const char* usage = "dump TABLE [--csv] [--raw] [--index INDEX]";
   std::string table_name, index_name;
-  bool csv = false;
+  bool csv = false, raw = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     if (args[i] == "--csv") {
       csv = true;
+    } else if (args[i] == "--raw") {
+      raw = true;
     } else if (args[i] == "--index") {
       if (i + 1 >= args.size()) return dbktool_usage(usage);
       index_name = args[++i];
@@ -99,9 +117,22 @@ int dbktool_dump(const std::vector<std::string>& args) {
 
   OpenTable look(table_name, true);
   D4Table* t = d4table(look.table);
-  if (t == nullptr) return dbktool_fail("cannot open " + table_name);
+  if (t == nullptr) return dbktool_fail(OpenTable::failure(table_name));
   if (!index_name.empty() && dbktool_index_opener()(index_name.c_str()) < 0)
-    return dbktool_fail("cannot open the index " + index_name);
+    return dbktool_fail(OpenTable::failure("the index " + index_name));
+
+  // Text leaves in UTF-8, from the code page the table says it holds.
+  const int page = code_page_of(language_byte(t));
+  auto shown = [&](const std::string& bytes) { return raw ? bytes : to_utf8(bytes, page); };
+  long stars = 0;
+  auto value_of = [&](const F4Field& f) {
+    std::string v = field_text(t, f);
+    if (!raw && overflow_mark(f, v)) {
+      ++stars;
+      v.assign(v.size(), ' ');
+    }
+    return v;
+  };
 
   std::string out;
   if (csv) {
@@ -128,11 +159,11 @@ int dbktool_dump(const std::vector<std::string>& args) {
       out += deleted ? "*" : "";
       for (int i = 0; i < t->field_count; ++i) {
         const F4Field& f = t->fields[i];
-        std::string v = field_text(t, f);
+        std::string v = value_of(f);
         bool left = f.type == 'N' || f.type == 'F' || f.type == 'L' || f.type == 'D' ||
                     f.type == 'M';
         out += ',';
-        out += csv_quote(trim(v, left));
+        out += csv_quote(shown(trim(v, left)));
       }
     } else {
       std::string line = right(std::to_string(d4record_number()), 6);
@@ -142,9 +173,9 @@ int dbktool_dump(const std::vector<std::string>& args) {
         const F4Field& f = t->fields[i];
         std::string name = dbktool_field_name(f.name);
         line += ' ';
-        line += pad(field_text(t, f), name.size());
+        line += pad(value_of(f), name.size());
       }
-      out += trim(line, false);
+      out += shown(trim(line, false));
     }
     out += "\n";
     if (out.size() > 1 << 16) {
@@ -154,6 +185,10 @@ int dbktool_dump(const std::vector<std::string>& args) {
     r = d4step(1);
   }
   dbktool_print(out);
+  if (stars > 0)
+    dbktool_fail(std::to_string(stars) + (stars == 1 ? " number was" : " numbers were") +
+                 " all stars (another program's mark of a value too wide for its field) "
+                 "and dumped empty; --raw keeps them");
   if (r < 0) return dbktool_fail("reading " + std::string(t->name) + " failed");
   return kDbktoolOk;
 }
@@ -170,17 +205,25 @@ void dbktool_register_table() {
                     "Prints the table's header (version, last update, record count) and its\n"
                     "fields with type, width, decimals and offset.\n",
                     &dbktool_info});
-  dbktool_register({"dump", "TABLE [--csv] [--index INDEX]",
+  dbktool_register({"dump", "TABLE [--csv] [--raw] [--index INDEX]",
                     "Prints every record in record order (or in the order of INDEX), with\n"
                     "\"*\" for a record marked deleted. --csv writes CSV whose first column,\n"
-                    "headed \"*\", holds the mark; such a file can be imported again.\n",
+                    "headed \"*\", holds the mark; such a file can be imported again.\n"
+                    "Text is written in UTF-8, converted from code page 437 (or from the\n"
+                    "code page 850 or 1252 that the table's language byte names); a number\n"
+                    "that is all stars (another program's overflow mark) is written empty\n"
+                    "and counted on standard error. --raw writes the bytes as stored.\n",
                     &dbktool_dump});
-  dbktool_register({"import", "TABLE FILE.csv",
+  dbktool_register({"import", "TABLE FILE.csv [--raw]",
                     "Appends the records of a CSV file whose header row names the table's\n"
                     "fields (any order, any subset; a column headed \"*\" gives deletion\n"
                     "marks). Every value is checked against its field's type and width\n"
                     "first: when any row is bad, each bad row is reported with its line\n"
                     "number and nothing is written. Dates are CCYYMMDD or CCYY-MM-DD.\n"
+                    "The CSV is UTF-8 and is stored in code page 437: a character that\n"
+                    "has none there is reported with its line and column. A table whose\n"
+                    "language byte names another code page is refused. --raw stores the\n"
+                    "bytes as they are.\n"
                     "Indexes of the table are not updated: rebuild them afterwards.\n",
                     &dbktool_import});
 }

@@ -13,9 +13,7 @@
 namespace {
 
 std::string completed(const char* name, const char* ext) {
-  char buffer[kU4NameBuffer];
-  u4default_ext(buffer, name ? name : "", ext);
-  return buffer;
+  return u4complete_name(name ? name : "", ext);
 }
 
 bool present(const std::string& file) {
@@ -43,6 +41,15 @@ void wrapped(const std::vector<std::string>& names, std::vector<std::string>& li
   if (line.size() > 2) lines.push_back(line);
 }
 
+// When the open that just failed was refused by the system (the file is
+// there, so not for want of it), remembers the file with the reason.
+bool unopened(BooksOpening& b, const std::string& file) {
+  const std::string why = u4open_reason();
+  if (why.empty()) return false;
+  b.unopened.push_back(file + ": " + why);
+  return true;
+}
+
 }  // namespace
 
 std::int16_t books_open_table(BooksOpening& b, const char* name, bool shared) {
@@ -51,10 +58,10 @@ std::int16_t books_open_table(BooksOpening& b, const char* name, bool shared) {
   b.table_opened = t >= 0;
   if (b.table_opened) b.opened.push_back(t);
   if (!b.table_opened) {
-    if (present(b.table))
-      b.refused_tables.push_back(b.table);
-    else
+    if (!present(b.table))
       b.missing.push_back(b.table);
+    else if (!unopened(b, b.table))
+      b.refused_tables.push_back(b.table);
   }
   return t;
 }
@@ -72,10 +79,10 @@ std::int16_t books_open_index(BooksOpening& b, const char* name) {
   }
   const std::int16_t i = i4open_file(name);
   if (i < 0) {
-    if (present(file))
-      b.refused_indexes.emplace_back(file, b.table);
-    else
+    if (!present(file))
       b.missing.push_back(file);
+    else if (!unopened(b, file))
+      b.refused_indexes.emplace_back(file, b.table);
   }
   return i;
 }
@@ -88,8 +95,8 @@ std::int32_t books_field(BooksOpening& b, const char* name) {
 }
 
 bool books_complete(const BooksOpening& b) {
-  return b.missing.empty() && b.refused_tables.empty() && b.refused_indexes.empty() &&
-         b.untried_indexes.empty() && b.missing_fields.empty();
+  return b.missing.empty() && b.unopened.empty() && b.refused_tables.empty() &&
+         b.refused_indexes.empty() && b.untried_indexes.empty() && b.missing_fields.empty();
 }
 
 std::vector<std::string> books_missing_lines(const BooksOpening& b) {
@@ -98,6 +105,12 @@ std::vector<std::string> books_missing_lines(const BooksOpening& b) {
     lines.push_back("These files are missing:");
     wrapped(b.missing, lines);
     lines.push_back("Make them with:  dbktool init " + b.program);
+  }
+  if (!b.unopened.empty()) {
+    lines.push_back("These files cannot be opened:");
+    for (const std::string& u : b.unopened) lines.push_back("  " + u);
+    lines.push_back("Mend their permissions, or remove them and run:  dbktool init " +
+                    b.program);
   }
   if (!b.refused_indexes.empty()) {
     lines.push_back("These indexes are damaged or do not fit their table:");

@@ -27,6 +27,9 @@ struct BooksOpening {
   std::vector<std::string> missing;
   // Tables that are there but could not be opened.
   std::vector<std::string> refused_tables;
+  // Files that are there but that the system would not open, each with the
+  // system's reason: "INV4.NDX: permission denied".
+  std::vector<std::string> unopened;
   // Indexes that are there but were refused (damaged, out of date, or not
   // fitting their table), each with its table's name.
   std::vector<std::pair<std::string, std::string>> refused_indexes;

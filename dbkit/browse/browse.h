@@ -24,5 +24,9 @@ using B4Hook = void (*)(std::int16_t window, std::int16_t row);
 // Returns 0 when the user leaves the screen. Not re-entrant.
 int b4browse_edit(B4Layout browse_line, B4Layout edit_form);
 
+// The records the last (or running) b4browse_edit wrote, added, marked or
+// unmarked: 0 when it changed nothing in the table.
+int b4changes();
+
 // Sets the display hook (nullptr: none). It stays set after the screen ends.
 void b4set_hook(B4Hook hook);

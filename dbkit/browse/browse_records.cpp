@@ -1,11 +1,16 @@
 // Changing records from the browse/edit screen: Modify and the edit step of
 // Add (the form read over the record buffer, then the write or append with
 // its lock), Add Blank and Add Copy, and the deletion marks.
+#include <cstring>
+#include <vector>
+
 #include "dbkit/browse/browse_state.h"
 #include "dbkit/get/get.h"
 #include "dbkit/platform/keys.h"
 #include "dbkit/table/d4.h"
+#include "dbkit/table/d4_internal.h"
 #include "dbkit/table/u4.h"
+#include "dbkit/window/error.h"
 #include "dbkit/window/window.h"
 
 namespace dbkit::browse {
@@ -38,6 +43,28 @@ void call_hook() {
   w4current(s.data_window);
 }
 
+// The record's bytes as the file holds them now (empty when unreadable).
+std::vector<unsigned char> stored_bytes(std::int32_t n) {
+  std::vector<unsigned char> bytes(static_cast<std::size_t>(d4record_width()));
+  if (bytes.empty() || d4read_stored(n, bytes.data()) < 0) bytes.clear();
+  return bytes;
+}
+
+// Under the record's lock: true when the record is still stored as it was
+// read for the form. Otherwise another user wrote it meanwhile: nothing is
+// written, the user is told, and the record is shown as now stored.
+bool unchanged_since_shown(const std::vector<unsigned char>& shown, std::int32_t n) {
+  if (stored_bytes(n) == shown) return true;
+  w4message("Record changed by another user", static_cast<const char*>(nullptr));
+  d4current(screen().table);
+  release_locks();
+  // The form's edits are dropped, not written by the move.
+  if (D4Table* t = d4table(screen().table)) t->changed = 0;
+  d4move_to(n);
+  screen().pending = 0;
+  return false;
+}
+
 }  // namespace
 
 // flag 1: Modify the shown record; flag 0: the edit step of Add, over
@@ -49,7 +76,14 @@ int edit_step(int flag) {
   // after the re-read, must not be written over the table's record).
   if (modify && (s.no_record || s.shown <= 0)) return 0;
   hide_open_box();
-  if (modify) reread();
+  // The bytes read from the file before any formatting for display: what
+  // the user saw and changed.
+  std::vector<unsigned char> shown;
+  if (modify) {
+    reread();
+    if (D4Table* t = d4table(s.table))
+      shown.assign(t->buffer, t->buffer + t->record_length);
+  }
   w4current(s.data_window);
   w4show(s.data_window);
   prepare_fields_for_edit();
@@ -64,13 +98,16 @@ int edit_step(int flag) {
     d4move_to(s.shown);
   } else {
     if (modify) d4hold(d4record_number(), 1);
-    call_hook();
-    if (modify) {
-      d4write_record(d4record_number());
-    } else {
-      d4add_record();
+    if (!modify || unchanged_since_shown(shown, d4record_number())) {
+      call_hook();
+      if (modify) {
+        d4write_record(d4record_number());
+      } else {
+        d4add_record();
+      }
+      d4changed(d4table(s.table));
+      ++s.changes;
     }
-    d4changed(d4table(s.table));
     if (s.pending == kEnter || s.pending == kDown) s.pending = 0;
   }
   if (modify) {
@@ -111,6 +148,7 @@ void mark_record(bool deleted) {
   } else {
     d4clear_mark(s.shown);
   }
+  ++s.changes;
   hide_open_box();
   w4current(s.data_window);
   draw_line(s.current_line);
@@ -118,3 +156,5 @@ void mark_record(bool deleted) {
 }
 
 }  // namespace dbkit::browse
+
+int b4changes() { return dbkit::browse::screen().changes; }

@@ -41,6 +41,7 @@ struct Screen {
   char mode_text[8] = "BROWSE";  // the mode-switch item's text
   char find_text[101] = {};      // the Find dialog's text
   std::int32_t record_asked = 0;  // the Record Number dialog's number
+  int changes = 0;  // records written, added or (un)marked by this run
 };
 
 Screen& screen();

@@ -143,11 +143,18 @@ int format_value(G4Field& f, std::string& out) {
     case 'C':
     case 'N': {
       len = std::max<int>(f.input_width, 0);
-      if (f.type == 'N' && f.decimals > 0 && f.data) {
-        int point = f.input_width - f.decimals - 1;
-        if (point >= 0) static_cast<char*>(f.data)[point] = '.';
-      }
       copy_with_literals(f, len, out);
+      // The point goes into the shown copy only: the record data keeps its
+      // bytes, so a blank number that is only shown is stored blank again.
+      // A picture's literals still have the last word at their positions.
+      if (f.type == 'N' && f.decimals > 0) {
+        int point = f.input_width - f.decimals - 1;
+        int plen = std::min(picture_length(f.picture), len);
+        bool literal = point < plen && point >= 0 &&
+                       static_cast<unsigned char>(f.picture[point]) >= 32 &&
+                       !is_code(static_cast<unsigned char>(f.picture[point]));
+        if (point >= 0 && point < len && !literal) out[point] = '.';
+      }
       break;
     }
     case 'D': {

@@ -3,17 +3,23 @@
 // error, and an end of the process that can be intercepted.
 #include "dbkit/platform/batch.h"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+
+#include "dbkit/platform/file_io.h"
 
 namespace dbkit::platform {
 
 int BatchPlatform::read_key() { return 13; }
 
 bool BatchPlatform::write_device(int handle, std::span<const std::uint8_t> bytes) {
-  // Through stdio so that the bytes keep their order with whatever else the
-  // tool prints on the same stream.
+  // Standard error through stdio; standard output flushed and then written
+  // straight to the descriptor, so the bytes keep their order with whatever
+  // else the tool printed and each write is one counted system call.
   std::FILE* stream = nullptr;
   switch (handle) {
     case 1:
@@ -29,6 +35,20 @@ bool BatchPlatform::write_device(int handle, std::span<const std::uint8_t> bytes
       return false;
   }
   if (bytes.empty()) return true;
+  if (handle == 1) {
+    std::fflush(stdout);
+    const std::uint8_t* at = bytes.data();
+    std::size_t left = bytes.size();
+    while (left > 0) {
+      file_count_calls(1);
+      const ssize_t n = ::write(STDOUT_FILENO, at, left);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) return false;
+      at += n;
+      left -= static_cast<std::size_t>(n);
+    }
+    return true;
+  }
   return std::fwrite(bytes.data(), 1, bytes.size(), stream) == bytes.size();
 }
 

@@ -10,11 +10,23 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstring>
+#include <set>
 #include <vector>
 
 namespace dbkit::platform {
 
 namespace {
+
+long long g_calls = 0;
+long long g_changes = 0;
+
+// Makes a system call, counting it.
+template <class Call, class... Args>
+auto sys(Call call, Args... args) {
+  ++g_calls;
+  return call(args...);
+}
 
 int neg_errno() { return errno > 0 ? -errno : -EIO; }
 
@@ -29,9 +41,17 @@ bool same_ignoring_case(std::string_view a, std::string_view b) {
   return true;
 }
 
+static_assert(PATH_MAX == 4096, "names are kept whole up to the path limit");
+
+// Descriptors opened read_only: their locks are read locks.
+std::set<int>& read_only_fds() {
+  static std::set<int> fds;
+  return fds;
+}
+
 int create_exclusive(const std::string& path) {
   for (;;) {
-    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    int fd = sys(::open, path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd >= 0) return fd;
     if (errno != EINTR) return neg_errno();
   }
@@ -39,40 +59,61 @@ int create_exclusive(const std::string& path) {
 
 }  // namespace
 
+long long file_calls() { return g_calls; }
+void file_count_calls(long long n) { g_calls += n; }
+long long file_changes() { return g_changes; }
+
 int file_open(const std::string& path, OpenHow how) {
   if (path.empty()) return -ENOENT;
+  if (how == OpenHow::create_new || how == OpenHow::replace) ++g_changes;
   switch (how) {
     case OpenHow::existing:
       for (;;) {
-        int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+        int fd = sys(::open, path.c_str(), O_RDWR | O_CLOEXEC);
         if (fd >= 0) return fd;
         if (errno != EINTR) return neg_errno();
       }
     case OpenHow::create_new:
       return create_exclusive(path);
     case OpenHow::replace:
-      if (::unlink(path.c_str()) != 0 && errno != ENOENT) return neg_errno();
+      if (sys(::unlink, path.c_str()) != 0 && errno != ENOENT) return neg_errno();
       return create_exclusive(path);
+    case OpenHow::read_only:
+      for (;;) {
+        int fd = sys(::open, path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd >= 0) {
+          struct stat st {};
+          if (sys(::fstat, fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+            sys(::close, fd);
+            return -EISDIR;
+          }
+          read_only_fds().insert(fd);
+          return fd;
+        }
+        if (errno != EINTR) return neg_errno();
+      }
   }
   return -EINVAL;
 }
 
 int file_close(int fd) {
   if (fd < 0) return -EBADF;
+  read_only_fds().erase(fd);
   // A close interrupted by a signal has still released the descriptor on
   // Linux; retrying could close a descriptor opened meanwhile.
-  if (::close(fd) != 0 && errno != EINTR) return neg_errno();
+  if (sys(::close, fd) != 0 && errno != EINTR) return neg_errno();
   return 0;
 }
 
 int file_remove(const std::string& path) {
-  if (::unlink(path.c_str()) != 0) return neg_errno();
+  ++g_changes;
+  if (sys(::unlink, path.c_str()) != 0) return neg_errno();
   return 0;
 }
 
 bool file_exists(const std::string& path) {
   struct stat st {};
-  return ::lstat(path.c_str(), &st) == 0;
+  return sys(::lstat, path.c_str(), &st) == 0;
 }
 
 std::string file_resolve_case(const std::string& path) {
@@ -82,19 +123,38 @@ std::string file_resolve_case(const std::string& path) {
   std::string prefix = slash == std::string::npos ? "" : path.substr(0, slash + 1);
   std::string last = slash == std::string::npos ? path : path.substr(slash + 1);
   if (last.empty()) return path;
-  DIR* d = ::opendir(dir.c_str());
+  DIR* d = sys(::opendir, dir.c_str());
   if (d == nullptr) return path;
   std::string found;
   int matches = 0;
-  while (dirent* e = ::readdir(d)) {
+  while (dirent* e = sys(::readdir, d)) {
     std::string_view name(e->d_name);
     if (same_ignoring_case(name, last)) {
       if (++matches == 1) found.assign(name);
     }
   }
-  ::closedir(d);
+  sys(::closedir, d);
   if (matches != 1) return path;
   return prefix + found;
+}
+
+std::vector<std::string> file_list_dir(const std::string& dir) {
+  std::vector<std::string> names;
+  DIR* d = sys(::opendir, dir.empty() ? "." : dir.c_str());
+  if (d == nullptr) return names;
+  while (dirent* e = sys(::readdir, d)) {
+    std::string_view name(e->d_name);
+    if (name != "." && name != "..") names.emplace_back(name);
+  }
+  sys(::closedir, d);
+  return names;
+}
+
+bool file_same(const std::string& a, const std::string& b) {
+  struct stat sa {}, sb {};
+  if (sys(::stat, file_resolve_case(a).c_str(), &sa) != 0) return false;
+  if (sys(::stat, file_resolve_case(b).c_str(), &sb) != 0) return false;
+  return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
 long long file_read_at(int fd, std::span<unsigned char> out, long long offset) {
@@ -103,7 +163,7 @@ long long file_read_at(int fd, std::span<unsigned char> out, long long offset) {
   while (done < out.size()) {
     std::size_t want = out.size() - done;
     if (want > static_cast<std::size_t>(INT_MAX)) want = INT_MAX;
-    ssize_t n = ::pread(fd, out.data() + done, want,
+    ssize_t n = sys(::pread, fd, out.data() + done, want,
                         static_cast<off_t>(offset + static_cast<long long>(done)));
     if (n < 0) {
       if (errno == EINTR) continue;
@@ -117,12 +177,13 @@ long long file_read_at(int fd, std::span<unsigned char> out, long long offset) {
 
 long long file_write_at(int fd, std::span<const unsigned char> in,
                         long long offset) {
+  ++g_changes;
   if (offset < 0) return -EINVAL;
   std::size_t done = 0;
   while (done < in.size()) {
     std::size_t want = in.size() - done;
     if (want > static_cast<std::size_t>(INT_MAX)) want = INT_MAX;
-    ssize_t n = ::pwrite(fd, in.data() + done, want,
+    ssize_t n = sys(::pwrite, fd, in.data() + done, want,
                          static_cast<off_t>(offset + static_cast<long long>(done)));
     if (n < 0) {
       if (errno == EINTR) continue;
@@ -136,14 +197,15 @@ long long file_write_at(int fd, std::span<const unsigned char> in,
 
 long long file_length(int fd) {
   struct stat st {};
-  if (::fstat(fd, &st) != 0) return neg_errno();
+  if (sys(::fstat, fd, &st) != 0) return neg_errno();
   return static_cast<long long>(st.st_size);
 }
 
 int file_truncate(int fd, long long length) {
+  ++g_changes;
   if (length < 0) return -EINVAL;
   for (;;) {
-    if (::ftruncate(fd, static_cast<off_t>(length)) == 0) return 0;
+    if (sys(::ftruncate, fd, static_cast<off_t>(length)) == 0) return 0;
     if (errno != EINTR) return neg_errno();
   }
 }
@@ -151,6 +213,7 @@ int file_truncate(int fd, long long length) {
 namespace {
 
 LockResult set_lock(int fd, short type, long long offset, long long length) {
+  ++g_changes;
   struct flock fl {};
   fl.l_type = type;
   fl.l_whence = SEEK_SET;
@@ -158,7 +221,7 @@ LockResult set_lock(int fd, short type, long long offset, long long length) {
   fl.l_len = static_cast<off_t>(length);
   fl.l_pid = 0;  // required for open-file-description locks
   for (;;) {
-    if (::fcntl(fd, F_OFD_SETLK, &fl) == 0) return {LockOutcome::granted, 0};
+    if (sys(::fcntl, fd, F_OFD_SETLK, &fl) == 0) return {LockOutcome::granted, 0};
     int e = errno;
     if (e == EINTR) continue;
     if (e == EAGAIN || e == EACCES) return {LockOutcome::busy, e};
@@ -170,34 +233,59 @@ LockResult set_lock(int fd, short type, long long offset, long long length) {
 }  // namespace
 
 LockResult file_lock(int fd, long long offset, long long length) {
-  return set_lock(fd, F_WRLCK, offset, length);
+  return set_lock(fd, read_only_fds().count(fd) ? F_RDLCK : F_WRLCK, offset, length);
 }
 
 LockResult file_unlock(int fd, long long offset, long long length) {
   return set_lock(fd, F_UNLCK, offset, length);
 }
 
+std::string error_text(int negative_errno) {
+  switch (-negative_errno) {
+    case ENOENT:
+      return "no such file";
+    case EACCES:
+    case EPERM:
+      return "permission denied";
+    case EISDIR:
+      return "is a directory";
+    case EEXIST:
+      return "file exists";
+    case ENAMETOOLONG:
+      return "name too long";
+    case ENOTDIR:
+      return "a folder in the name is not a directory";
+    case EROFS:
+      return "read-only file system";
+    default: {
+      std::string t = std::strerror(-negative_errno);
+      if (!t.empty() && t[0] >= 'A' && t[0] <= 'Z') t[0] = static_cast<char>(t[0] - 'A' + 'a');
+      return t;
+    }
+  }
+}
+
 int file_read_all(const std::string& path, std::string& out) {
   int fd = -1;
   for (;;) {
-    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    fd = sys(::open, path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd >= 0) break;
     if (errno != EINTR) return neg_errno();
   }
   out.clear();
   std::vector<char> buf(65536);
   for (;;) {
-    ssize_t n = ::read(fd, buf.data(), buf.size());
+    ssize_t n = sys(::read, fd, buf.data(), buf.size());
     if (n < 0) {
       if (errno == EINTR) continue;
       int e = neg_errno();
-      ::close(fd);
+      sys(::close, fd);
       return e;
     }
     if (n == 0) break;
     out.append(buf.data(), static_cast<std::size_t>(n));
   }
-  ::close(fd);
+  sys(::close, fd);
   return 0;
 }
 

@@ -13,6 +13,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace dbkit::platform {
 
@@ -20,9 +21,11 @@ enum class OpenHow {
   existing,    // open an existing file for reading and writing
   create_new,  // create it; fail with -EEXIST when it exists (never follows a link)
   replace,     // remove it when it exists, then create it as create_new does
+  read_only,   // open an existing file for reading only (writes fail)
 };
 
-// Opens `path` for reading and writing, without translation, close-on-exec.
+// Opens `path` (for reading and writing unless read_only), without
+// translation, close-on-exec.
 // Created files get read and write permission for everybody (less the umask).
 // Returns the descriptor or -errno.
 int file_open(const std::string& path, OpenHow how);
@@ -37,6 +40,14 @@ bool file_exists(const std::string& path);
 // in the case of ASCII letters; otherwise `path` (none, or more than one
 // such entry).
 std::string file_resolve_case(const std::string& path);
+
+// The names of the entries of directory `dir` ("." for the current one),
+// without "." and "..", in no particular order; empty when it cannot be read.
+std::vector<std::string> file_list_dir(const std::string& dir);
+
+// True when both names reach the same file (each tried as given and by
+// file_resolve_case).
+bool file_same(const std::string& a, const std::string& b);
 
 // Reads up to out.size() bytes at `offset` (one pread when the file has
 // them; continues after a short read or EINTR). Returns the bytes read (less
@@ -53,7 +64,9 @@ int file_truncate(int fd, long long length);
 // Byte-range locks on open file descriptions: a lock belongs to the
 // descriptor that took it, so closing another descriptor of the same file
 // never drops it, and two descriptors of one process exclude each other.
-// Every lock is exclusive.
+// Every lock is exclusive, except on a descriptor opened read_only: there
+// it is a shared (read) lock, the only kind the system grants on it, which
+// still waits for and keeps out every writer's lock.
 enum class LockOutcome {
   granted,      // the system holds the lock now (or released it)
   busy,         // another descriptor holds a conflicting lock
@@ -67,6 +80,22 @@ struct LockResult {
 // One non-blocking attempt; an interrupted call is retried.
 LockResult file_lock(int fd, long long offset, long long length);
 LockResult file_unlock(int fd, long long offset, long long length);
+
+// The reason a call failed, from its -errno result, as a short phrase for
+// messages: "no such file", "permission denied", "is a directory", "file
+// exists", "name too long", or the system's own wording otherwise.
+std::string error_text(int negative_errno);
+
+// System calls made so far by these file services (and by the batch
+// platform's output), for measuring how many a walk costs.
+long long file_calls();
+// Adds n calls made elsewhere in the platform layer.
+void file_count_calls(long long n);
+// A number that moves whenever this process writes, truncates, creates or
+// removes a file or takes or releases a region lock: data read ahead while
+// it stays the same is what the file held, as far as this process's own
+// doings go.
+long long file_changes();
 
 // Whole-file helpers for the command-line tools: 0 or -errno.
 int file_read_all(const std::string& path, std::string& out);

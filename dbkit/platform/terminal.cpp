@@ -2,9 +2,12 @@
 // every way out (return, exit, end of input, SIGTERM, SIGHUP and the other
 // signals that end a process), key reads that
 // block in poll and tell a lone Esc by a short timeout, throttled repaints
-// through the presenter, the bell, and run_on_terminal for main().
+// through the presenter, the whole repaint after a resize (or one line asking
+// for a bigger terminal while it is too small), the bell, and
+// run_on_terminal for main().
 #include "dbkit/platform/terminal.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
@@ -42,6 +45,11 @@ struct SavedTerminal {
   // meanwhile may have changed its modes and its screen.
   volatile sig_atomic_t continued = 0;
   struct sigaction old_cont {};
+  struct sigaction old_winch {};
+  // A resize: the handler writes a byte into this pipe, which the key wait
+  // polls beside standard input, so that no resize is missed between a
+  // check and the wait.
+  int winch_pipe[2] = {-1, -1};
 };
 SavedTerminal g_saved;
 
@@ -84,7 +92,26 @@ extern "C" void on_continue(int) {
   g_saved.continued = 1;
 }
 
+extern "C" void on_resize(int) {
+  const int saved = errno;
+  if (g_saved.winch_pipe[1] >= 0) {
+    const char b = 1;
+    [[maybe_unused]] ssize_t n = ::write(g_saved.winch_pipe[1], &b, 1);
+  }
+  errno = saved;
+}
+
 extern "C" void restore_at_exit() { restore_modes(); }
+
+// The terminal's size in columns and rows; false when it cannot be told.
+bool terminal_size(int& cols, int& rows) {
+  winsize ws{};
+  if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) != 0 || ws.ws_col == 0 || ws.ws_row == 0)
+    return false;
+  cols = ws.ws_col;
+  rows = ws.ws_row;
+  return true;
+}
 
 std::string program_name() {
   const char* n = program_invocation_short_name;
@@ -97,12 +124,16 @@ std::string TerminalPlatform::check_terminal() {
   const std::string who = program_name() + ": ";
   if (!::isatty(STDIN_FILENO)) return who + "standard input is not a terminal";
   if (!::isatty(STDOUT_FILENO)) return who + "standard output is not a terminal";
-  winsize ws{};
-  if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) != 0 || ws.ws_col == 0 || ws.ws_row == 0)
-    return who + "cannot tell the size of the terminal";
-  if (ws.ws_col < kScreenCols || ws.ws_row < kScreenRows)
-    return who + "the terminal is " + std::to_string(ws.ws_col) + " x " +
-           std::to_string(ws.ws_row) + "; at least 80 x 25 is needed";
+  const char* term = std::getenv("TERM");
+  if (term == nullptr || *term == '\0')
+    return who + "TERM is not set: the terminal's kind is unknown";
+  if (std::strcmp(term, "dumb") == 0)
+    return who + "the terminal (TERM=dumb) cannot place the cursor";
+  int cols = 0, rows = 0;
+  if (!terminal_size(cols, rows)) return who + "cannot tell the size of the terminal";
+  if (cols < kScreenCols || rows < kScreenRows)
+    return who + "the terminal is " + std::to_string(cols) + " x " + std::to_string(rows) +
+           "; at least 80 x 25 is needed";
   return {};
 }
 
@@ -137,6 +168,13 @@ TerminalPlatform::TerminalPlatform() {
   sigemptyset(&cont.sa_mask);
   cont.sa_flags = SA_RESTART;
   ::sigaction(SIGCONT, &cont, &g_saved.old_cont);
+  if (g_saved.winch_pipe[0] < 0 && ::pipe2(g_saved.winch_pipe, O_CLOEXEC | O_NONBLOCK) != 0)
+    g_saved.winch_pipe[0] = g_saved.winch_pipe[1] = -1;
+  struct sigaction winch {};
+  winch.sa_handler = on_resize;
+  sigemptyset(&winch.sa_mask);
+  winch.sa_flags = SA_RESTART;
+  ::sigaction(SIGWINCH, &winch, &g_saved.old_winch);
   signals_installed_ = true;
   // Clear once, in attribute 7, so the terminal and display memory agree.
   send("\x1b[0;37;40m\x1b[2J\x1b[H\x1b[0m");
@@ -152,6 +190,7 @@ void TerminalPlatform::restore() {
     for (std::size_t i = 0; i < kEndingCount; ++i)
       ::sigaction(kEndingSignals[i], &g_old_actions[i], nullptr);
     ::sigaction(SIGCONT, &g_saved.old_cont, nullptr);
+    ::sigaction(SIGWINCH, &g_saved.old_winch, nullptr);
   }
 }
 
@@ -164,7 +203,33 @@ Presenter::CursorState TerminalPlatform::cursor_state() const {
                                 cursor_first_line(), cursor_last_line()};
 }
 
+bool TerminalPlatform::take_resize() {
+  bool resized = false;
+  char buf[64];
+  while (g_saved.winch_pipe[0] >= 0 && ::read(g_saved.winch_pipe[0], buf, sizeof buf) > 0)
+    resized = true;
+  if (!resized) return false;
+  int cols = 0, rows = 0;
+  const bool known = terminal_size(cols, rows);
+  too_small_ = known && (cols < kScreenCols || rows < kScreenRows);
+  if (too_small_) {
+    // One line, cut to the width there is.
+    std::string line = "The terminal must be at least 80 x 25 (it is " + std::to_string(cols) +
+                       " x " + std::to_string(rows) + ")";
+    if (static_cast<int>(line.size()) > cols) line.resize(static_cast<std::size_t>(cols));
+    send("\x1b[0m\x1b[2J\x1b[H\x1b[?25l" + line);
+  } else {
+    // Whatever the terminal did with the old screen, every cell is sent
+    // again, blanks included, so the screen is exactly display memory.
+    send("\x1b[0;37;40m\x1b[2J\x1b[0m");
+    presenter_.invalidate();
+  }
+  return true;
+}
+
 void TerminalPlatform::present() {
+  take_resize();
+  if (too_small_) return;  // shown again when the terminal is big enough
   if (g_saved.continued) {
     // Back from a stop: clear and draw everything again.
     g_saved.continued = 0;
@@ -198,10 +263,16 @@ void TerminalPlatform::ring_bell() {
 }
 
 bool TerminalPlatform::wait_input(int ms) {
-  pollfd p{STDIN_FILENO, POLLIN, 0};
+  pollfd p[2] = {{STDIN_FILENO, POLLIN, 0}, {g_saved.winch_pipe[0], POLLIN, 0}};
+  const nfds_t count = g_saved.winch_pipe[0] >= 0 ? 2 : 1;
   for (;;) {
-    int r = ::poll(&p, 1, ms);
-    if (r > 0) return true;  // data, or a hang-up that the read will see
+    int r = ::poll(p, count, ms);
+    if (r > 0 && p[0].revents != 0) return true;  // data, or a hang-up the read sees
+    if (r > 0) {
+      // A resize: repainted now, or the one line while too small.
+      present();
+      continue;
+    }
     if (r == 0) return false;
     if (errno != EINTR) return true;  // let the read report the failure
     if (g_saved.continued) present();
@@ -224,6 +295,8 @@ int TerminalPlatform::read_key() {
     ssize_t n = ::read(STDIN_FILENO, buf, sizeof buf);
     if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
     if (n <= 0) exit_process(1);  // end of input or the terminal hung up
+    // Keys typed while the screen cannot be shown are not acted on.
+    if (too_small_) continue;
     decoder_.feed(std::span<const std::uint8_t>(buf, static_cast<std::size_t>(n)));
   }
 }

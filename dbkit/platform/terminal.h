@@ -92,8 +92,9 @@ class Presenter {
 
 class TerminalPlatform : public Platform {
  public:
-  // Checks that standard input and output are terminals of at least 80 x 25;
-  // on failure returns a one-line reason (without newline), else empty.
+  // Checks that standard input and output are terminals of at least 80 x 25
+  // whose kind is known (TERM set and not "dumb"); on failure returns a
+  // one-line reason (without newline), else empty.
   static std::string check_terminal();
 
   // Takes the terminal: raw mode, signal handlers that restore it, and a
@@ -116,7 +117,11 @@ class TerminalPlatform : public Platform {
   Presenter::CursorState cursor_state() const;
   void send(std::string_view bytes);
   // Waits up to `ms` (negative: for ever) for input; false on timeout.
+  // A resize meanwhile is handled at once.
   bool wait_input(int ms);
+  // After a resize: true, with the screen cleared for a whole repaint, or
+  // the one line asking for 80 x 25 while the terminal is smaller.
+  bool take_resize();
 
   Presenter presenter_;
   KeyDecoder decoder_;
@@ -124,6 +129,7 @@ class TerminalPlatform : public Platform {
   bool dirty_ = false;
   bool bell_pending_ = false;
   bool signals_installed_ = false;
+  bool too_small_ = false;  // smaller than 80 x 25 since the last resize
 };
 
 // For a program's main(): checks the terminal (on failure prints the reason

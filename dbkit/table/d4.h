@@ -22,12 +22,25 @@ inline constexpr int kD4AtEnd = 3;
 int d4start();
 std::int16_t d4open_table(const char* name);
 std::int16_t d4open_shared(const char* name);
+// Opens the table for looking only, as d4open_shared does, with the file
+// opened for reading only: a table the user may read but not write (mode
+// 444, a read-only folder) opens; a write to it fails with its report.
+std::int16_t d4open_read_only(const char* name);
 std::int16_t d4find_open(const char* name);
 std::int16_t d4current(std::int16_t table);
 int d4close_current();
 int d4close_every();
 std::int32_t d4record_count();
 std::int32_t d4record_number();
+
+// Reads record n of the current table as stored in the file into `out`,
+// which holds d4record_width() bytes (the deletion flag first), leaving the
+// record buffer and the position alone and taking no lock. 0, or negative
+// after reporting error 140.
+int d4read_stored(std::int32_t n, unsigned char* out);
+// Bytes of one record of the current table (the deletion flag and the
+// fields); 0 without a current table.
+std::int32_t d4record_width();
 
 // --- Making a table ------------------------------------------------------------
 // One field of a new table: its name (1 to 10 letters, digits and _, from a

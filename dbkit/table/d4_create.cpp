@@ -104,8 +104,9 @@ const char* d4fields_problem(const D4FieldSpec* fields, int count, int* bad_fiel
 }
 
 int d4create_table(const char* name, const D4FieldSpec* fields, int count) {
-  char file[kU4NameBuffer];
-  u4default_ext(file, name ? name : "", ".DBF");
+  // The name whole: one too long to keep is refused by the open below.
+  const std::string whole = u4complete_name(name ? name : "", ".DBF");
+  const char* file = whole.c_str();
   if (const char* why = d4fields_problem(fields, count, nullptr)) {
     w4report_error(100, file, why, static_cast<const char*>(nullptr));
     return -1;

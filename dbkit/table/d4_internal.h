@@ -29,7 +29,7 @@ inline constexpr std::int16_t kD4FileLocked = 1;
 // record buffer block and the field descriptors are owned through the
 // pointers, allocated at open and freed at close).
 struct D4Table {
-  char name[64];               // completed, upper-cased name, zero-terminated
+  char* name;                  // completed, upper-cased name, whole (new[]; freed with the slot)
   int file;                    // handle from u4file_open
   std::int32_t locked_record;  // record this table holds a lock on; 0 none
   std::int16_t lock_state;     // kD4NoFileLock, kD4AppendLocked, kD4FileLocked
@@ -51,6 +51,19 @@ struct D4Table {
   std::int32_t record_count;   // remembered count; -1 to be worked out
   std::int16_t header_length;  // signed, from header bytes 8-9
   std::int16_t self;           // this table's own reference
+  std::int16_t read_only;      // opened for reading only (d4open_read_only): so are its indexes
+  // Read-ahead of an unlocked walk in record order (see d4read_ahead): the
+  // block (new[], freed with the buffers), the records it holds from
+  // ahead_first, the file-change mark it was read under, the size of the
+  // last block read in this walk (0 none yet), and the record
+  // count the walk last worked out from the file length (-1 none) with the
+  // file-change mark it was worked out under.
+  unsigned char* ahead;
+  std::int32_t ahead_first, ahead_count;
+  long long ahead_mark;
+  std::size_t ahead_bytes;
+  std::int32_t walk_count;
+  long long walk_mark;
 };
 
 inline constexpr int kD4ExpressionAreaSize = 3000;
@@ -92,6 +105,15 @@ D4Table* d4current_or_report();
 // locks released when n is not covered by a lock, the read lock taken as
 // the read-lock mode says); current record number n. 0 or negative.
 int d4read_record(std::int16_t table, std::int32_t n);
+// As d4read_record for a walk in record order: while nothing covers record
+// n with a lock and no read takes one, records come from a block read ahead
+// (4 KB at the start of a walk, doubling up to 64 KB), dropped whenever this
+// process writes or locks anything and by every other read of the table
+// (read fresh otherwise). 0; kD4AtEnd, leaving the buffer alone, when n is
+// past the end of a file another program cut; or negative.
+int d4read_ahead(std::int16_t table, std::int32_t n);
+// Forgets the read-ahead and the walk's remembered count.
+void d4drop_ahead(D4Table* t);
 // Goes to end of file: blank buffer, record number count + 1, end-of-file
 // flag, start-of-file flag too when the table is empty. Returns 3.
 int d4go_end(std::int16_t table);

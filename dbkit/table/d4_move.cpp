@@ -1,8 +1,10 @@
 // Positioning a table: the record count, reading a record into the buffer,
 // end of file, and the moves in record-number order and in the order of the
 // selected index.
+#include <algorithm>
 #include <climits>
 #include <cstring>
+#include <new>
 
 #include "dbkit/platform/file_io.h"
 #include "dbkit/table/d4.h"
@@ -55,6 +57,9 @@ std::int32_t d4count_of(std::int16_t table) {
 int d4read_record(std::int16_t table, std::int32_t n) {
   D4Table* t = d4table_or_report(table);
   if (t == nullptr) return -1;
+  // Any other read ends a walk: what was read ahead is no older than the
+  // walk that read it.
+  d4drop_ahead(t);
   t->record_number = n;
   bool covered = t->lock_state == kD4FileLocked || t->locked_record == n;
   if (!covered) {
@@ -83,6 +88,94 @@ int d4read_record(std::int16_t table, std::int32_t n) {
     return -1;
   }
   return 0;
+}
+
+namespace {
+
+// The first block of a walk is small, so that a walk broken by other reads
+// at every step costs no more than single reads; each next one is twice as
+// large, up to the most.
+constexpr std::size_t kFirstAheadBytes = 4096;
+constexpr std::size_t kAheadBytes = 65536;
+
+// True when this table holds a lock or its reads take one.
+bool locked_read(const D4Table* t) {
+  if (t->lock_state != kD4NoFileLock || t->locked_record != 0) return true;
+  const int mode = d4state().read_lock_mode;
+  return mode == -1 || mode == 1;
+}
+
+bool ahead_holds(const D4Table* t, std::int32_t n) {
+  return t->ahead != nullptr && t->ahead_count > 0 && t->ahead_mark == fio::file_changes() &&
+         n >= t->ahead_first && n - t->ahead_first < t->ahead_count;
+}
+
+}  // namespace
+
+void d4drop_ahead(D4Table* t) {
+  if (t == nullptr) return;
+  t->ahead_count = 0;
+  t->ahead_bytes = 0;
+  t->walk_count = -1;
+}
+
+int d4read_ahead(std::int16_t table, std::int32_t n) {
+  D4Table* t = d4table_or_report(table);
+  if (t == nullptr) return -1;
+  if (n <= 0 || locked_read(t)) return d4read_record(table, n);
+  if (!ahead_holds(t, n)) {
+    if (i4seam_release_all(table) < 0) return -1;
+    const std::size_t length = static_cast<std::size_t>(t->record_length);
+    if (t->ahead == nullptr)
+      t->ahead = new (std::nothrow)
+          unsigned char[std::max<std::size_t>(1, kAheadBytes / length) * length];
+    if (t->ahead == nullptr) return d4read_record(table, n);
+    t->ahead_bytes = t->ahead_bytes == 0 ? kFirstAheadBytes
+                                         : std::min(kAheadBytes, 2 * t->ahead_bytes);
+    const std::size_t records = std::max<std::size_t>(1, t->ahead_bytes / length);
+    const long long mark = fio::file_changes();
+    const long long got = fio::file_read_at(
+        t->file, std::span<unsigned char>(t->ahead, records * length), d4record_offset(t, n));
+    t->ahead_first = n;
+    t->ahead_count = got > 0 ? static_cast<std::int32_t>(got / static_cast<long long>(length)) : 0;
+    t->ahead_mark = mark;
+    // Nothing whole there: another program cut the file since the count was
+    // worked out. Past the end as it now is, the walk is at end of file, as
+    // a walk that counted afresh would be; otherwise the plain read reports.
+    if (t->ahead_count == 0) {
+      d4drop_ahead(t);
+      const std::int32_t count = d4count_of(table);
+      if (count < 0) return -1;
+      if (n > count) return kD4AtEnd;
+      return d4read_record(table, n);
+    }
+  }
+  t->record_number = n;
+  std::memcpy(t->buffer,
+              t->ahead + static_cast<std::size_t>(n - t->ahead_first) *
+                             static_cast<std::size_t>(t->record_length),
+              static_cast<std::size_t>(t->record_length));
+  return 0;
+}
+
+int d4read_stored(std::int32_t n, unsigned char* out) {
+  D4Table* t = d4current_or_report();
+  if (t == nullptr) return -1;
+  long long got = n > 0 ? fio::file_read_at(t->file,
+                                            std::span<unsigned char>(
+                                                out, static_cast<std::size_t>(t->record_length)),
+                                            d4record_offset(t, n))
+                        : -1;
+  if (got != t->record_length) {
+    d4report(140, t, "Record: ", n);
+    return -1;
+  }
+  return 0;
+}
+
+std::int32_t d4record_width() {
+  D4Table* t = d4table(d4state().current);
+  return t ? t->record_length : 0;
 }
 
 int d4go_end(std::int16_t table) {
@@ -179,8 +272,22 @@ int d4step(std::int32_t n) {
     return 1;
   }
 
-  std::int32_t count = d4count_of(h);
+  // An unlocked walk forward works the count out from the file length only
+  // when it reaches the count it worked out last (and this process has
+  // changed nothing since); under a lock, or backward, as every move does.
+  const long long wanted = static_cast<long long>(t->record_number) + n;
+  const bool forward = n > 0 && !locked_read(t);
+  const bool walking = forward && t->walk_count >= 0 && t->walk_mark == fio::file_changes() &&
+                       wanted >= 1 && wanted <= t->walk_count;
+  const long long mark = fio::file_changes();
+  std::int32_t count = walking ? t->walk_count : d4count_of(h);
   if (count < 0) return -1;
+  if (forward) {
+    t->walk_count = count;
+    t->walk_mark = mark;
+  } else {
+    t->walk_count = -1;
+  }
   if (count == 0) {
     d4blank_record(t);
     t->record_number = 1;
@@ -190,7 +297,7 @@ int d4step(std::int32_t n) {
   }
   t->at_start = 0;
   t->at_end = 0;
-  long long target = static_cast<long long>(t->record_number) + n;
+  long long target = wanted;
   int result = 0;
   if (target <= 0) {
     t->at_start = 1;
@@ -198,7 +305,9 @@ int d4step(std::int32_t n) {
     result = 1;
   }
   if (target <= count) {
-    int r = d4read_record(h, static_cast<std::int32_t>(target));
+    const auto at = static_cast<std::int32_t>(target);
+    int r = forward ? d4read_ahead(h, at) : d4read_record(h, at);
+    if (r == kD4AtEnd) return d4go_end(h);
     return r < 0 ? r : result;
   }
   return d4go_end(h);

@@ -27,12 +27,19 @@ constexpr long kMaxRecordLength = 32767;
 void free_slot(std::int16_t h, bool closing = false) {
   D4State& s = d4state();
   if (static_cast<std::size_t>(h) < s.by_ref.size()) s.by_ref[static_cast<std::size_t>(h)] = nullptr;
+  if (D4Table* t = h4record<D4Table>(s.tables, h)) {
+    delete[] t->name;
+    t->name = nullptr;
+  }
   if (s.newest == h) s.newest = h4next(s.tables, h);
   h4free(s.tables, h);
   if (closing || s.current == h) s.current = s.newest;
 }
 
 void free_buffers(D4Table* t) {
+  delete[] t->ahead;
+  t->ahead = nullptr;
+  t->ahead_count = 0;
   delete[] t->previous;
   delete[] t->fields;
   t->previous = nullptr;
@@ -41,11 +48,13 @@ void free_buffers(D4Table* t) {
   t->field_count = 0;
 }
 
-std::int16_t open_table(const char* name, bool shared) {
+// `shared`: without the whole-file lock; `read_only`: the file opened for
+// reading only (and shared).
+std::int16_t open_table(const char* name, bool shared, bool read_only) {
   D4State& s = d4state();
   if (!s.started) d4start();
-  char completed[kU4NameBuffer];
-  u4default_ext(completed, name ? name : "", ".DBF");
+  const std::string whole = u4complete_name(name, ".DBF");
+  const char* completed = whole.c_str();
 
   std::int16_t h = d4find_open(completed);
   if (h >= 0) {
@@ -63,18 +72,26 @@ std::int16_t open_table(const char* name, bool shared) {
     t->memo_file = -1;
     t->newest_index = -1;
     t->selected_index = -1;
-    // Completed names longer than a table keeps were refused above; the
-    // bound only keeps the copy inside the record.
-    std::size_t name_length = strnlen(completed, kU4NameMax);
-    std::memcpy(t->name, completed, name_length);
-    t->name[name_length] = '\0';
+    t->name = new (std::nothrow) char[whole.size() + 1];
+    if (t->name == nullptr) {
+      free_slot(h);
+      w4report_error(900, static_cast<const char*>(nullptr));
+      return -1;
+    }
+    std::memcpy(t->name, completed, whole.size() + 1);
 
-    int fd = u4file_open(completed, shared ? 0 : 4);
+    int fd = u4file_open(completed, read_only ? 5 : shared ? 0 : 4);
     if (fd < 0) {
       free_slot(h);
       return -1;
     }
     t->file = fd;
+    t->read_only = read_only ? 1 : 0;
+    t->ahead = nullptr;
+    t->ahead_count = 0;
+    t->ahead_bytes = 0;
+    t->walk_count = -1;
+    t->walk_mark = 0;
 
     auto not_a_database = [&]() {
       u4file_close(fd);
@@ -151,7 +168,7 @@ std::int16_t open_table(const char* name, bool shared) {
     s.current = h;
   }
 
-  if (!shared) {
+  if (!shared && !read_only) {
     if (d4hold(-1, 1) < 0) return -1;
   }
   return h;
@@ -161,8 +178,9 @@ bool g_stamp_at_close = true;
 
 }  // namespace
 
-std::int16_t d4open_table(const char* name) { return open_table(name, false); }
-std::int16_t d4open_shared(const char* name) { return open_table(name, true); }
+std::int16_t d4open_table(const char* name) { return open_table(name, false, false); }
+std::int16_t d4open_shared(const char* name) { return open_table(name, true, false); }
+std::int16_t d4open_read_only(const char* name) { return open_table(name, true, true); }
 
 int d4close_current() {
   D4State& s = d4state();

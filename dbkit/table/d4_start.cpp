@@ -54,23 +54,11 @@ std::int16_t d4current(std::int16_t table) {
 std::int16_t d4find_open(const char* name) {
   D4State& s = d4state();
   if (!s.started || name == nullptr) return -1;
-  char completed[kU4NameBuffer];
-  u4default_ext(completed, name, ".DBF");
-  auto cut = [](const char* text) {
-    std::size_t n = 0;
-    while (n < static_cast<std::size_t>(kU4NameMax) && text[n] != '\0' &&
-           text[n] != ' ')
-      ++n;
-    return n;
-  };
-  // A name too long to keep names no open table: cut, it could be another's.
-  if (std::strlen(completed) > static_cast<std::size_t>(kU4NameMax)) return -1;
-  std::size_t want = cut(completed);
+  const std::string completed = u4complete_name(name, ".DBF");
   for (std::int16_t h = s.newest; h >= 0; h = h4next(s.tables, h)) {
     D4Table* t = d4table(h);
     if (t == nullptr) break;
-    std::size_t have = cut(t->name);
-    if (have == want && std::memcmp(t->name, completed, want) == 0) return h;
+    if (t->name != nullptr && completed == t->name) return h;
   }
   return -1;
 }

@@ -3,6 +3,7 @@
 // lock another program holds.
 #include "dbkit/table/u4.h"
 
+#include <cerrno>
 #include <cstring>
 #include <map>
 #include <string>
@@ -17,6 +18,7 @@ namespace fio = dbkit::platform;
 namespace {
 
 int g_lock_wait = 1;
+std::string g_open_reason;
 
 // Names of the open handles, for the lock-wait notice.
 std::map<int, std::string>& open_names() {
@@ -30,11 +32,8 @@ void report(int number, const char* line) {
 
 }  // namespace
 
-char* u4default_ext(char* dest, const char* name, const char* ext) {
-  std::size_t n = 0;
-  if (name != nullptr)
-    while (n < 64 && name[n] != '\0') ++n;
-  std::string s(name ? name : "", n);
+std::string u4complete_name(const char* name, const char* ext) {
+  std::string s(name ? name : "");
   while (!s.empty() && s.back() == ' ') s.pop_back();
   std::string::size_type sep = s.find_last_of("/\\");
   std::size_t last = sep == std::string::npos ? 0 : sep + 1;
@@ -50,25 +49,35 @@ char* u4default_ext(char* dest, const char* name, const char* ext) {
       s.push_back(c);
     }
   }
-  if (s.size() > static_cast<std::size_t>(kU4NameBuffer - 1))
-    s.resize(kU4NameBuffer - 1);
+  return s;
+}
+
+char* u4default_ext(char* dest, const char* name, const char* ext) {
+  std::string s = u4complete_name(name, ext);
+  if (s.size() > static_cast<std::size_t>(kU4NameMax)) {
+    dest[0] = '\0';
+    return nullptr;
+  }
   std::memcpy(dest, s.data(), s.size());
   dest[s.size()] = '\0';
   return dest;
 }
 
+const char* u4open_reason() { return g_open_reason.c_str(); }
+
 int u4file_open(const char* name, int mode) {
   bool quiet = mode >= 8;
   int base = mode & 7;
-  int error_number = (base == 0 || base == 4) ? 120 : 100;
+  int error_number = (base == 0 || base == 4 || base == 5) ? 120 : 100;
   std::string path(name ? name : "");
-  auto fail = [&]() {
+  auto fail = [&](int negative_errno) {
+    g_open_reason = fio::error_text(negative_errno);
     if (!quiet) report(error_number, path.c_str());
     return -1;
   };
-  // A name the tables could not keep whole is never opened cut.
-  if (path.empty() || path.size() > static_cast<std::size_t>(kU4NameMax))
-    return fail();
+  // A name longer than the system takes is refused whole, never cut.
+  if (path.empty()) return fail(-ENOENT);
+  if (path.size() > static_cast<std::size_t>(kU4NameMax)) return fail(-ENAMETOOLONG);
   std::string real = fio::file_resolve_case(path);
   int fd = -1;
   switch (base) {
@@ -77,18 +86,22 @@ int u4file_open(const char* name, int mode) {
     case 4:
       fd = fio::file_open(real, fio::OpenHow::existing);
       break;
+    case 5:
+      fd = fio::file_open(real, fio::OpenHow::read_only);
+      break;
     case 1:
       // An existing file (in any case of its name) is never touched.
-      if (fio::file_exists(real)) return fail();
+      if (fio::file_exists(real)) return fail(-EEXIST);
       fd = fio::file_open(real, fio::OpenHow::create_new);
       break;
     case 2:
       fd = fio::file_open(real, fio::OpenHow::replace);
       break;
     default:
-      return fail();
+      return fail(-EINVAL);
   }
-  if (fd < 0) return fail();
+  if (fd < 0) return fail(fd);
+  g_open_reason.clear();
   open_names()[fd] = path;
   return fd;
 }

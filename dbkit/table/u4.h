@@ -4,22 +4,27 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
-// The longest file name a table or an index keeps (its stored name is
-// this many characters and a zero byte).
-inline constexpr int kU4NameMax = 63;
-// Room a destination of u4default_ext needs: 64 characters of name, an
-// extension and the zero byte.
-inline constexpr int kU4NameBuffer = 80;
+// The longest file name the storage opens or creates: the system's path
+// limit less its zero byte. Names are used whole up to it and refused, never
+// cut, beyond it.
+inline constexpr int kU4NameMax = 4095;
+// Room a destination of u4default_ext needs: the longest name and the zero
+// byte.
+inline constexpr int kU4NameBuffer = kU4NameMax + 1;
 
 // Lock regions, as offsets and lengths in the file concerned.
 inline constexpr std::int64_t kU4LockBase = 1000000000;
 inline constexpr std::int64_t kU4LockWholeLength = 1000000000;
 
-// Takes at most 64 characters of `name`, drops trailing blanks and
-// upper-cases the last path component (after the last "/" or "\"); when
-// that component has no "." it appends `ext` ("." first when `ext` lacks
-// one). `dest` must hold kU4NameBuffer bytes. Returns dest.
+// Takes the whole of `name`, drops trailing blanks and upper-cases the last
+// path component (after the last "/" or "\"); when that component has no
+// "." it appends `ext` ("." first when `ext` lacks one).
+std::string u4complete_name(const char* name, const char* ext);
+// The same into `dest`, which must hold kU4NameBuffer bytes. Returns dest,
+// or nullptr (with dest empty) when the completed name is longer than
+// kU4NameMax.
 char* u4default_ext(char* dest, const char* name, const char* ext);
 
 // Opens `name` in a mode: 0 and 4 open an existing file (error 120), 3 opens
@@ -28,8 +33,14 @@ char* u4default_ext(char* dest, const char* name, const char* ext);
 // is the same without any report. Where the name does not exist, the one
 // file of its directory whose name differs only in case is used. A name
 // longer than kU4NameMax characters is refused with the mode's error.
-// Returns the file handle or -1.
+// Returns the file handle or -1; after -1, u4open_reason() says why.
+// Mode 5 opens an existing file for reading only (error 120): such a
+// handle takes no region locks and refuses writes.
 int u4file_open(const char* name, int mode);
+// Why the last u4file_open failed ("no such file", "permission denied",
+// "is a directory", "file exists", "name too long", ...); "" when it
+// succeeded.
+const char* u4open_reason();
 // Closes a handle opened by u4file_open; 0 or -1.
 int u4file_close(int handle);
 // The name a handle was opened by ("" when unknown).

@@ -103,6 +103,15 @@ bool w4error_is_fatal(int number) {
   return number == 900 || number == 920 || number == 950;
 }
 
+namespace {
+std::string& last_line() {
+  static std::string line;
+  return line;
+}
+}  // namespace
+
+const char* w4last_error_line() { return last_line().c_str(); }
+
 int w4last_error() { return g_last_error; }
 void w4set_last_error(int number) { g_last_error = number; }
 
@@ -116,9 +125,10 @@ int w4report_error(int number, ...) {
   g_last_error = number;
   const char* description = w4error_text(number);
   auto& p = dbkit::platform::platform();
+  last_line() = report_line(number, description, extras);
 
   if (p.reports_errors_as_lines()) {
-    p.error_line(report_line(number, description, extras));
+    p.error_line(last_line());
     if (w4error_is_fatal(number)) w4quit(1);
     return 0;
   }

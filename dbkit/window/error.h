@@ -25,6 +25,10 @@ const char* w4error_text(int number);
 // True for the numbers that end the program.
 bool w4error_is_fatal(int number);
 
+// The last report as one line ("error 120 Opening File: NOPE.DBF"), kept
+// whichever way it was shown; "" before any report.
+const char* w4last_error_line();
+
 // The number of the last report; the table storage's start-up sets it to 0.
 int w4last_error();
 void w4set_last_error(int number);

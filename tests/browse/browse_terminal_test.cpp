@@ -1,9 +1,11 @@
 // `dbktool browse` in a real pseudo-terminal (tmux): open a fixture table,
 // add a record with A, leave with X, and the table (and `dbktool dump`)
-// then holds the new record.
+// then holds the new record; a resize to a terminal too small and back
+// leaves the screen as it was; a terminal of unknown kind is refused.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdio>
@@ -11,9 +13,11 @@
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "browse_fixture.h"
 #include "browse_session.h"
+#include "tests/support/tmux_session.h"
 
 using namespace browse_test;
 
@@ -37,12 +41,21 @@ class Tmux {
   Tmux(const std::string& dir, const std::string& command)
       : name_("browse_test_" + std::to_string(getpid())) {
     // A private server socket, so that no other tmux session is touched.
-    socket_ = dir + "/tmux.sock";
+    // A socket of its own for each session: a next session on the same
+    // socket could reach the server still going away.
+    static int sessions = 0;
+    socket_ = dir + "/tmux" + std::to_string(++sessions) + ".sock";
     run(base() + " new-session -d -s " + name_ + " -x 80 -y 25 'cd " + dir +
         " && " + command + "; sleep 30'");
   }
   ~Tmux() { run(base() + " kill-server 2>/dev/null"); }
   std::string screen() { return run(base() + " capture-pane -p -t " + name_); }
+  // The cells with their attributes (as escape sequences).
+  std::string cells() { return run(base() + " capture-pane -p -e -t " + name_); }
+  void resize(int cols, int rows) {
+    run(base() + " resize-window -t " + name_ + " -x " + std::to_string(cols) + " -y " +
+        std::to_string(rows));
+  }
   void keys(const std::string& k) { run(base() + " send-keys -t " + name_ + " " + k); }
   bool wait_for(const std::string& text, int ms = 5000) {
     for (int t = 0; t < ms; t += 50) {
@@ -86,4 +99,142 @@ TEST(BrowseTerminal, DbktoolBrowseAddsARecordThatDumpShows) {
   EXPECT_EQ(recs[3].substr(0, 19), " ZED" + std::string(7, ' ') + "   42.00");
   const std::string dump = run(tool + " dump PEOPLE 2>&1");
   EXPECT_NE(dump.find("ZED"), std::string::npos) << dump;
+}
+
+// A table and index four folders deep under a path of more than 100
+// characters are opened by their whole names.
+TEST(BrowseTerminal, ALongNameIsUsedWhole) {
+  const std::string tool = std::string(DBKIT_BINARY_DIR) + "/dbktool";
+  if (!have_tmux()) GTEST_SKIP() << "tmux is not installed";
+  if (access(tool.c_str(), X_OK) != 0) GTEST_SKIP() << "dbktool not built";
+  TempDir dir;
+  const std::string folder = std::filesystem::current_path().string() + "/long-folder-" +
+                             std::string(90, 'x') + "/one/two/three/four";
+  std::filesystem::create_directories(folder);
+  const std::string table = folder + "/co37_d90", index = folder + "/byname";
+  ASSERT_EQ(run(tool + " create '" + table + "' NAME:C:8 AMOUNT:N:8:2 >/dev/null 2>&1 && "
+                "printf 'NAME,AMOUNT\nsmith,1\njones,2\n' > in.csv && " + tool + " import '" +
+                table + "' in.csv >/dev/null 2>&1 && " + tool + " index '" + index + "' '" +
+                table + "' NAME >/dev/null 2>&1; echo $?"),
+            "0\n");
+  Tmux t(dir.path(), tool + " browse '" + table + "' '" + index + "'");
+  ASSERT_TRUE(t.wait_for("jones")) << t.screen();
+  const std::string screen = t.screen();
+  EXPECT_LT(screen.find("jones"), screen.find("smith")) << "in the order of the index";
+}
+
+TEST(BrowseTerminal, ResizeTooSmallAndBackRepaintsTheSameCells) {
+  const std::string tool = std::string(DBKIT_BINARY_DIR) + "/dbktool";
+  if (!have_tmux()) GTEST_SKIP() << "tmux is not installed";
+  if (access(tool.c_str(), X_OK) != 0) GTEST_SKIP() << "dbktool not built";
+  TempDir dir;
+  write_people(ten_people());
+  Tmux t(dir.path(), tool + " browse PEOPLE");
+  ASSERT_TRUE(t.wait_for("ANNA")) << t.screen();
+  t.keys("Z");  // to the list, which fills the screen's middle
+  ASSERT_TRUE(t.wait_for("CARL")) << t.screen();
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  const std::string before = t.cells(), before_text = t.screen();
+  t.resize(60, 20);
+  ASSERT_TRUE(t.wait_for("at least 80 x 25 (it is 60 x 20)")) << t.screen();
+  // Keys typed meanwhile are not acted on.
+  t.keys("Down");
+  t.resize(80, 25);
+  ASSERT_TRUE(t.wait_for("ANNA")) << t.screen();
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_EQ(t.screen(), before_text);
+  EXPECT_EQ(tmuxtest::cell_grid(t.cells()), tmuxtest::cell_grid(before));
+}
+
+TEST(BrowseTerminal, UnknownTerminalKindIsRefusedInOneLine) {
+  const std::string tool = std::string(DBKIT_BINARY_DIR) + "/dbktool";
+  if (!have_tmux()) GTEST_SKIP() << "tmux is not installed";
+  if (access(tool.c_str(), X_OK) != 0) GTEST_SKIP() << "dbktool not built";
+  TempDir dir;
+  write_people(ten_people());
+  for (const char* env : {"TERM=dumb", "-u TERM"}) {
+    SCOPED_TRACE(env);
+    std::filesystem::remove("status.txt");
+    Tmux t(dir.path(), std::string("env ") + env + " " + tool +
+                           " browse PEOPLE 2>err.txt; echo done-$? > status.txt");
+    for (int i = 0; i < 100 && !std::filesystem::exists("status.txt"); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(run("cat status.txt"), "done-1\n");
+    const std::string err = run("cat err.txt");
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    EXPECT_NE(err.find("TERM"), std::string::npos) << err;
+  }
+}
+
+// After a change, the table's index files that were not named are listed on
+// standard error with the command that rebuilds them (an index whose key
+// does not compile against the table is not the table's); an error the
+// screen ended on is written there too once the screen is restored.
+TEST(BrowseTerminal, UnnamedIndexesAndTheEndingErrorAreToldOnStderr) {
+  const std::string tool = std::string(DBKIT_BINARY_DIR) + "/dbktool";
+  if (!have_tmux()) GTEST_SKIP() << "tmux is not installed";
+  if (access(tool.c_str(), X_OK) != 0) GTEST_SKIP() << "dbktool not built";
+  TempDir dir;
+  write_people(ten_people());
+  write_empty_index("OTHER.NDX", "NOSUCH", 10, false);
+  ASSERT_EQ(run(tool + " reindex PEOPLE NAMES AMTS >/dev/null 2>&1; echo $?"), "0\n");
+  {
+    Tmux t(dir.path(), tool + " browse PEOPLE NAMES 2>err.txt; echo done-$? > status.txt");
+    ASSERT_TRUE(t.wait_for("ANNA")) << t.screen();
+    t.keys("X");
+    for (int i = 0; i < 100 && !std::filesystem::exists("status.txt"); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(run("cat status.txt"), "done-0\n");
+    EXPECT_EQ(run("cat err.txt"), "") << "nothing changed, nothing to tell";
+  }
+  std::filesystem::remove("status.txt");
+  {
+    Tmux t(dir.path(), tool + " browse PEOPLE NAMES 2>err.txt; echo done-$? > status.txt");
+    ASSERT_TRUE(t.wait_for("ANNA")) << t.screen();
+    t.keys("M C-y ZOE PgDn");
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    t.keys("X");
+    for (int i = 0; i < 100 && !std::filesystem::exists("status.txt"); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(run("cat status.txt"), "done-0\n");
+    EXPECT_EQ(run("cat err.txt"),
+              "dbktool: records of PEOPLE.DBF changed; these indexes of the table were not "
+              "opened and may now be stale: AMTS.NDX\n"
+              "rebuild them with: dbktool reindex PEOPLE.DBF AMTS.NDX\n");
+  }
+  std::filesystem::remove("status.txt");
+  {
+    Tmux t(dir.path(), tool + " browse NOPE 2>err.txt; echo done-$? > status.txt");
+    ASSERT_TRUE(t.wait_for("Opening File")) << t.screen();
+    t.keys("Enter");
+    for (int i = 0; i < 100 && !std::filesystem::exists("status.txt"); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(run("cat status.txt"), "done-1\n");
+    EXPECT_EQ(run("cat err.txt"), "error 120 Opening File: NOPE.DBF\n");
+  }
+}
+
+// Text imported from UTF-8 is shown by the screen as the same characters
+// (the table holds code page 437); a table marked with another code page is
+// refused before the screen is taken.
+TEST(BrowseTerminal, ImportedTextShowsAsTypedAndOtherCodePagesAreRefused) {
+  const std::string tool = std::string(DBKIT_BINARY_DIR) + "/dbktool";
+  if (!have_tmux()) GTEST_SKIP() << "tmux is not installed";
+  if (access(tool.c_str(), X_OK) != 0) GTEST_SKIP() << "dbktool not built";
+  TempDir dir;
+  ASSERT_EQ(run(tool + " create P NAME:C:10 AMT:N:6:2 >/dev/null 2>&1; echo $?"), "0\n");
+  ASSERT_EQ(run("printf 'NAME,AMT\\nZo\\303\\253 \\302\\2435,1\\n' > in.csv; " + tool +
+                " import P in.csv >/dev/null 2>&1; echo $?"),
+            "0\n");
+  {
+    Tmux t(dir.path(), tool + " browse P");
+    ASSERT_TRUE(t.wait_for("Help")) << t.screen();
+    EXPECT_TRUE(t.wait_for("Zo\u00eb \u00a35")) << t.screen();
+  }
+  // Marked 1252: refused at once, the terminal untouched.
+  run("printf '\\003' | dd of=P.DBF bs=1 seek=29 conv=notrunc 2>/dev/null");
+  EXPECT_EQ(run(tool + " browse P </dev/null 2>&1; echo $?"),
+            "dbktool: P holds text in code page 1252 (its language byte), written by another "
+            "program: browse shows and stores code page 437 and refuses it; --raw works on "
+            "the bytes\n1\n");
 }

@@ -7,12 +7,14 @@
 #include "browse_session.h"
 #include "dbkit/platform/keys.h"
 #include "tools/cmd_browse.cpp"
+#include "tools/encoding.cpp"
 
 using namespace browse_test;
 
 // The dispatcher is not linked into this test.
 void dbktool_register(const DbktoolCommand&) {}
 int dbktool_usage(const char*) { return kDbktoolUsage; }
+int dbktool_fail(const std::string&) { return kDbktoolFailed; }
 
 TEST(TableLayout, FieldsLaidOutFromTheTable) {
   Session s;

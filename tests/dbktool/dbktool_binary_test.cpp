@@ -1,6 +1,8 @@
 // The dbktool program itself on the batch platform: exit statuses, results
 // on standard output and messages (library error lines included) on
-// standard error.
+// standard error; every command on a table deep under a long path; the
+// looking commands on files the user may only read, and the reasons the
+// others give.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -30,10 +32,11 @@ class DbktoolBinaryTest : public ::testing::Test {
     std::ifstream in(p, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
   }
-  // Runs the program in the temporary directory; the exit status.
-  int run(const std::string& args) {
-    std::string cmd = "cd '" + dir_.string() + "' && '" + program_.string() + "' " + args +
-                      " >out.txt 2>err.txt </dev/null";
+  // Runs the program in the temporary directory; the exit status. `as`
+  // goes before the program (another user's identity, say).
+  int run(const std::string& args, const std::string& as = "") {
+    std::string cmd = "cd '" + dir_.string() + "' && " + as + " '" + program_.string() + "' " +
+                      args + " >out.txt 2>err.txt </dev/null";
     int status = std::system(cmd.c_str());
     out = slurp(dir_ / "out.txt");
     err = slurp(dir_ / "err.txt");
@@ -56,8 +59,7 @@ TEST_F(DbktoolBinaryTest, StatusesAndStreams) {
   EXPECT_EQ(out, "");
   EXPECT_EQ(err,
             "error 100 Creating File: INVEST4.DBF\n"
-            "dbktool: cannot create INVEST4.DBF (it exists already or the directory refuses "
-            "it)\n");
+            "dbktool: cannot create INVEST4.DBF: file exists\n");
 
   EXPECT_EQ(run("info missing"), 1);
   EXPECT_NE(err.find("error 120 Opening File: MISSING.DBF\n"), std::string::npos) << err;
@@ -67,6 +69,87 @@ TEST_F(DbktoolBinaryTest, StatusesAndStreams) {
   EXPECT_EQ(run("nonsense"), 2);
   EXPECT_EQ(run(""), 2);
   EXPECT_NE(err.find("usage: dbktool COMMAND"), std::string::npos);
+}
+
+TEST_F(DbktoolBinaryTest, EveryCommandUsesALongNameWhole) {
+  // Four folders deep under a path of more than 100 characters; a table of
+  // the cut name's length nearby would be found if the name were cut.
+  std::string folder = "long-folder-name-" + std::string(90, 'x');
+  for (const char* sub : {"/one", "/two", "/three", "/four"}) folder += sub;
+  std::filesystem::create_directories(dir_ / folder);
+  const std::string table = (dir_ / folder / "co37_d90").string();
+  ASSERT_GT(table.size(), 100u);
+  ASSERT_EQ(run("create '" + table + "' NAME:C:8 AMOUNT:N:8:2"), 0) << err;
+  EXPECT_TRUE(std::filesystem::exists(dir_ / folder / "CO37_D90.DBF"));
+  std::ofstream(dir_ / "in.csv") << "NAME,AMOUNT\nsmith,12.50\njones,3\n";
+  EXPECT_EQ(run("import '" + table + "' in.csv"), 0) << err;
+  const std::string index = (dir_ / folder / "byname").string();
+  EXPECT_EQ(run("index '" + index + "' '" + table + "' NAME"), 0) << err;
+  EXPECT_EQ(run("reindex '" + table + "' '" + index + "'"), 0) << err;
+  EXPECT_EQ(run("check '" + table + "' '" + index + "'"), 0) << err << out;
+  EXPECT_EQ(run("info '" + table + "'"), 0) << err;
+  EXPECT_NE(out.find("records        2"), std::string::npos) << out;
+  EXPECT_EQ(run("dump '" + table + "' --csv --index '" + index + "'"), 0) << err;
+  EXPECT_EQ(out, "*,NAME,AMOUNT\n,jones,3.00\n,smith,12.50\n");
+  EXPECT_EQ(run("init invledger '" + (dir_ / folder / "books").string() + "'"), 0) << err;
+  EXPECT_TRUE(std::filesystem::exists(dir_ / folder / "books" / "INV8.NDX"));
+}
+
+TEST_F(DbktoolBinaryTest, ReadOnlyFilesAreLookedAtAndWritesSayWhy) {
+  ASSERT_EQ(run("create T NAME:C:8"), 0) << err;
+  std::ofstream(dir_ / "in.csv") << "NAME\nzed\nann\n";
+  ASSERT_EQ(run("import T in.csv"), 0) << err;
+  ASSERT_EQ(run("index TI T NAME"), 0) << err;
+  // Root may write anything: the commands then run as nobody.
+  const std::string as = geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups" : "";
+  if (!as.empty() && std::system("setpriv --help >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "running as root without setpriv";
+  std::filesystem::permissions(dir_, std::filesystem::perms(0555));
+  std::filesystem::permissions(dir_ / "T.DBF", std::filesystem::perms(0444));
+  std::filesystem::permissions(dir_ / "TI.NDX", std::filesystem::perms(0444));
+  std::filesystem::permissions(dir_ / "in.csv", std::filesystem::perms(0444));
+  // Output goes to a writable place of its own.
+  char tmpl[] = "/tmp/dbktool-out-XXXXXX";
+  ASSERT_NE(mkdtemp(tmpl), nullptr);
+  const std::filesystem::path outdir = tmpl;
+  std::filesystem::permissions(outdir, std::filesystem::perms(0777));
+  auto look = [&](const std::string& args) {
+    std::string cmd = "cd '" + dir_.string() + "' && " + as + " '" + program_.string() + "' " +
+                      args + " >'" + (outdir / "out").string() + "' 2>'" +
+                      (outdir / "err").string() + "' </dev/null";
+    int status = std::system(cmd.c_str());
+    out = slurp(outdir / "out");
+    err = slurp(outdir / "err");
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  };
+  EXPECT_EQ(look("info T"), 0) << err;
+  EXPECT_EQ(look("dump T --index TI"), 0) << err;
+  EXPECT_EQ(out, "record * NAME\n     2   ann\n     1   zed\n");
+  EXPECT_EQ(look("check T TI"), 0) << err << out;
+  EXPECT_EQ(look("check T NOPE"), 1);
+  EXPECT_EQ(out, "NOPE: cannot open the index NOPE.NDX: no such file\n");
+  EXPECT_EQ(err, "");
+  EXPECT_EQ(look("import T in.csv"), 1);
+  EXPECT_EQ(err, "error 120 Opening File: T.DBF\ndbktool: cannot open T: permission denied\n");
+  EXPECT_EQ(look("reindex T TI"), 1);
+  EXPECT_NE(err.find("cannot open T: permission denied"), std::string::npos) << err;
+  EXPECT_EQ(look("create U A:C:1"), 1);
+  EXPECT_EQ(err, "error 100 Creating File: U.DBF\ndbktool: cannot create U.DBF: permission denied\n");
+  std::filesystem::permissions(dir_, std::filesystem::perms(0755));
+  std::filesystem::permissions(dir_ / "T.DBF", std::filesystem::perms(0644));
+  std::filesystem::remove_all(outdir);
+
+  // The other reasons, and an index that exists already.
+  EXPECT_EQ(run("index TI T NAME"), 1);
+  EXPECT_EQ(err,
+            "error 100 Creating File: TI.NDX\n"
+            "dbktool: cannot make the index TI.NDX: it exists already (`dbktool reindex T TI` "
+            "rebuilds it)\n");
+  std::filesystem::create_directory(dir_ / "D.DBF");
+  EXPECT_EQ(run("info D.DBF"), 1);
+  EXPECT_EQ(err, "error 120 Opening File: D.DBF\ndbktool: cannot open D.DBF: is a directory\n");
+  EXPECT_EQ(run("dump NOPE"), 1);
+  EXPECT_EQ(err, "error 120 Opening File: NOPE.DBF\ndbktool: cannot open NOPE: no such file\n");
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -12,6 +13,7 @@
 
 #include "dbkit/platform/virtual.h"
 #include "dbkit/table/d4.h"
+#include "dbkit/table/expr/expr_internal.h"
 #include "tests/support/file_bytes.h"
 #include "tools/dbktool.h"
 
@@ -77,6 +79,27 @@ TEST_F(DbktoolTest, HelpDescribesEveryCommand) {
   EXPECT_EQ(run({}), 2);
   EXPECT_EQ(run({"frobnicate"}), 2);
   EXPECT_NE(err.find("unknown command \"frobnicate\""), std::string::npos);
+}
+
+// The help names every operator and function a key expression may use (as
+// the expression compiler's own table has them) and the browse keys.
+TEST_F(DbktoolTest, HelpNamesTheKeyLanguageAndTheBrowseKeys) {
+  ASSERT_EQ(run({"--help"}), 0);
+  auto named = [&](const std::string& name) {
+    const bool word = std::isalpha(static_cast<unsigned char>(name[0])) != 0;
+    for (std::size_t at = out.find(name); at != std::string::npos; at = out.find(name, at + 1)) {
+      if (!word) return true;
+      if ((at == 0 || !std::isalpha(static_cast<unsigned char>(out[at - 1]))) &&
+          out.compare(at + name.size(), 1, "(") == 0)
+        return true;
+    }
+    return false;
+  };
+  for (int i = dbkit::expr::kFirstNamed; i < dbkit::expr::kEntryCount; ++i)
+    EXPECT_TRUE(named(dbkit::expr::kEntries[i].name)) << dbkit::expr::kEntries[i].name;
+  for (const char* key : {"PgUp/PgDn", "Ctrl-Home", "F1", "Esc", "Ctrl-W"})
+    EXPECT_NE(out.find(key), std::string::npos) << key;
+  EXPECT_NE(out.find("dbktool init invledger|fxcashbook"), std::string::npos);
 }
 
 TEST_F(DbktoolTest, CreateWritesAnEmptyTableAndInfoShowsIt) {
@@ -146,13 +169,16 @@ TEST_F(DbktoolTest, CreateRefusals) {
   }
   EXPECT_EQ(run({"create", "NEW"}), 2);
 
-  // A name the tables cannot keep whole is refused as too long.
-  const std::string longest(59, 'N');  // with ".DBF", 63 characters
-  EXPECT_EQ(run({"create", longest, "A:C:1"}), 0) << err;
-  EXPECT_EQ(run({"create", longest + "N", "A:C:1"}), 1);
-  EXPECT_NE(err.find("is too long: a table name has at most 63 characters"), std::string::npos)
-      << err;
-  EXPECT_FALSE(std::filesystem::exists(longest + "N.DBF"));
+  // Names are used whole: a long one is made as given, and one past the
+  // system's path limit is refused with the reason, not cut.
+  const std::string longer(100, 'N');
+  EXPECT_EQ(run({"create", longer, "A:C:1"}), 0) << err;
+  EXPECT_TRUE(std::filesystem::exists(longer + ".DBF"));
+  EXPECT_EQ(run({"info", longer}), 0) << err;
+  std::string past;
+  while (past.size() <= 4096) past += "d/";
+  EXPECT_EQ(run({"create", past + "T", "A:C:1"}), 1);
+  EXPECT_NE(err.find(": name too long\n"), std::string::npos) << err;
 }
 
 TEST_F(DbktoolTest, ImportThenDumpRoundTrips) {
@@ -256,6 +282,86 @@ TEST_F(DbktoolTest, CreatedTableReadsWithDbfread) {
             "1, 0)]\n"
             "['A1', 12.5, datetime.date(1991, 12, 31), True]\n"
             "['B2', -3.0, None, False]\n");
+}
+
+// Text is code page 437 in the file and UTF-8 outside: imported, dumped
+// back byte for byte (the raw dump shows the stored bytes), read right by
+// another reader that is told nothing, and a character with no form there
+// refused with its place.
+TEST_F(DbktoolTest, TextIsCodePage437InsideAndUtf8Outside) {
+  ASSERT_EQ(run({"create", "P", "NAME:C:10", "AMT:N:6:2"}), 0) << err;
+  EXPECT_EQ(read_file("P.DBF")[29], '\x01') << "the language byte names code page 437";
+  const std::string csv = "*,NAME,AMT\n,Zo\u00eb \u00a35,1.00\n,\u00dcber,\n";
+  write_file("in.csv", csv);
+  ASSERT_EQ(run({"import", "P", "in.csv"}), 0) << err;
+  ASSERT_EQ(run({"dump", "P", "--csv"}), 0) << err;
+  EXPECT_EQ(out, csv);
+  ASSERT_EQ(run({"dump", "P", "--csv", "--raw"}), 0) << err;
+  EXPECT_EQ(out, "*,NAME,AMT\n,Zo\x89 \x9C" "5,1.00\n,\x9A" "ber,\n");
+
+  write_file("bad.csv", "NAME\nok\nA\u20ac\n\"x\xff\"\n");
+  EXPECT_EQ(run({"import", "P", "bad.csv"}), 1);
+  EXPECT_EQ(err,
+            "dbktool: bad.csv line 3 column 1 character 2: field NAME: \"\u20ac\" (U+20AC) has "
+            "no form in code page 437\n"
+            "dbktool: bad.csv line 4 column 1 character 2: field NAME: is not UTF-8\n"
+            "dbktool: nothing imported: 2 bad rows\n");
+  ASSERT_EQ(run({"info", "P"}), 0);
+  EXPECT_NE(out.find("records        2 "), std::string::npos) << out;
+
+  if (std::system("/usr/bin/python3 -c 'import dbfread' 2>/dev/null") != 0)
+    GTEST_SKIP() << "/usr/bin/python3 cannot import dbfread";
+  write_file("read.py", "import dbfread\nprint([r['NAME'] for r in dbfread.DBF('P.DBF')])\n");
+  FILE* p = popen("/usr/bin/python3 read.py 2>&1", "r");
+  ASSERT_NE(p, nullptr);
+  char buf[512];
+  std::string got(buf, fread(buf, 1, sizeof buf, p));
+  EXPECT_EQ(pclose(p), 0) << got;
+  EXPECT_EQ(got, "['Zo\u00eb \u00a35', '\u00dcber']\n");
+}
+
+// A table another program marked with another code page is dumped from
+// that page and refused by import (one file never mixes two encodings);
+// --raw works on the bytes. Stars, another program's overflow mark, are
+// dumped as empty numbers and counted.
+TEST_F(DbktoolTest, OtherCodePagesAndOverflowMarks) {
+  ASSERT_EQ(run({"create", "W", "NAME:C:6", "AMT:N:4:1"}), 0) << err;
+  write_file("in.csv", "NAME,AMT\nx,1\ny,2\n");
+  ASSERT_EQ(run({"import", "W", "in.csv"}), 0) << err;
+  std::string bytes = read_file("W.DBF");
+  const std::size_t first = static_cast<unsigned char>(bytes[8]) + 1;
+  const std::size_t length = 11;
+  struct Case {
+    char language;
+    std::string name;      // stored bytes of record 1's NAME
+    std::string expected;  // in the dump
+  } cases[] = {
+      {'\x03', "\x80\xE9t\xE9  ", "\u20ac\u00e9t\u00e9"},
+      {'\x02', "\x9C\x82    ", "\u00a3\u00e9"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.language));
+    bytes[29] = c.language;
+    bytes.replace(first, 6, c.name);
+    bytes.replace(first + length + 6, 4, "****");
+    std::filesystem::remove("W.DBF");
+    write_file("W.DBF", bytes);
+    ASSERT_EQ(run({"dump", "W", "--csv"}), 0) << err;
+    EXPECT_EQ(out, "*,NAME,AMT\n," + c.expected + ",1.0\n,y,\n");
+    EXPECT_EQ(err,
+              "dbktool: 1 number was all stars (another program's mark of a value too wide for "
+              "its field) and dumped empty; --raw keeps them\n");
+    ASSERT_EQ(run({"dump", "W", "--csv", "--raw"}), 0) << err;
+    std::string raw_name = c.name;
+    while (raw_name.back() == ' ') raw_name.pop_back();
+    EXPECT_EQ(out, "*,NAME,AMT\n," + raw_name + ",1.0\n,y,****\n");
+    EXPECT_EQ(err, "");
+    EXPECT_EQ(run({"import", "W", "in.csv"}), 1);
+    EXPECT_NE(err.find(c.language == 3 ? "code page 1252" : "code page 850"), std::string::npos)
+        << err;
+    EXPECT_EQ(read_file("W.DBF"), bytes);
+    EXPECT_EQ(run({"import", "W", "in.csv", "--raw"}), 0) << err;
+  }
 }
 
 }  // namespace

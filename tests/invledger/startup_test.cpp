@@ -119,6 +119,15 @@ TEST_F(LedgerStartup, MissingBooksAreReportedThenNamedInTheBoxAndTheProgramEnds)
        {{"120", "Opening File", "INV4.NDX"}},
        {"These files are missing:", "  INV4.NDX  ", "dbktool init invledger"},
        {{"init", "invledger"}}},
+      {"an index the system will not open",
+       [] {
+         std::filesystem::remove("INV4.NDX");
+         std::filesystem::create_directory("INV4.NDX");
+       },
+       {{"120", "Opening File", "INV4.NDX"}},
+       {"These files cannot be opened:", "  INV4.NDX: is a directory",
+        "Mend their permissions, or remove them and run:  dbktool init invledger"},
+       {{"rm", "INV4.NDX"}, {"init", "invledger"}}},
       {"a field missing", make_invest4_without_priceb,
        {{"270", "Unrecognized Field", "PRICEB"}},
        {"These fields are missing:", "INVEST4.DBF: PRICEB"},

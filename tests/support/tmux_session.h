@@ -8,11 +8,13 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace tmuxtest {
 
@@ -47,6 +49,59 @@ inline bool has(const std::string& s, const std::string& part) {
 // The path of a program the suite builds.
 inline std::string built(const std::string& name) {
   return std::string(DBKIT_BINARY_DIR) + "/" + name;
+}
+
+// The cells of a `capture-pane -p -e` text that are not blank: each row the
+// characters (UTF-8 bytes) with their column and colours. Blanks are left out,
+// since the capture drops trailing ones and tells a cleared cell's default
+// colours from the same colours set.
+inline std::vector<std::string> cell_grid(const std::string& captured) {
+  std::vector<std::string> rows;
+  std::string row;
+  int cells = 0;
+  int fg = 37, bg = 40, blink = 0;
+  auto cell = [&](const std::string& ch) {
+    if (ch == " ") {
+      ++cells;
+      return;
+    }
+    row += std::to_string(cells) + ":" + ch + "/" + std::to_string(fg) + "/" + std::to_string(bg) + "/" +
+           std::to_string(blink) + " ";
+    ++cells;
+  };
+  auto end_row = [&] {
+    rows.push_back(row);
+    row.clear();
+    cells = 0;
+  };
+  for (std::size_t i = 0; i < captured.size();) {
+    const unsigned char c = static_cast<unsigned char>(captured[i]);
+    if (c == 0x1b && i + 1 < captured.size() && captured[i + 1] == '[') {
+      std::size_t e = captured.find('m', i);
+      std::string params = captured.substr(i + 2, e - i - 2);
+      std::size_t at = 0;
+      do {
+        std::size_t semi = params.find(';', at);
+        int v = std::atoi(params.substr(at, semi - at).c_str());
+        if (v == 0) fg = 37, bg = 40, blink = 0;
+        else if (v == 5) blink = 1;
+        else if (v == 39) fg = 37;
+        else if (v == 49) bg = 40;
+        else if ((v >= 30 && v <= 37) || (v >= 90 && v <= 97)) fg = v;
+        else if (v >= 40 && v <= 47) bg = v;
+        at = semi == std::string::npos ? semi : semi + 1;
+      } while (at != std::string::npos);
+      i = e + 1;
+    } else if (c == '\n') {
+      end_row();
+      ++i;
+    } else {
+      std::size_t n = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+      cell(captured.substr(i, n));
+      i += n;
+    }
+  }
+  return rows;
 }
 
 class Session {
@@ -105,6 +160,12 @@ class Session {
   std::string file(const std::string& name) const { return read_file(dir_ / name); }
 
   std::string screen() const { return shell_output(tmux("capture-pane -p -t main")); }
+  // The screen with its colours and attributes as escape sequences.
+  std::string cells() const { return shell_output(tmux("capture-pane -p -e -t main")); }
+  void resize(int cols, int rows) const {
+    shell_output(tmux("resize-window -t main -x " + std::to_string(cols) + " -y " +
+                      std::to_string(rows)));
+  }
   void keys(const std::string& k) const { shell_output(tmux("send-keys -t main " + k)); }
   std::string cursor() const {
     return shell_output(tmux("display-message -p -t main '#{cursor_x},#{cursor_y}'"));
@@ -135,7 +196,8 @@ class Session {
   std::string tmux(const std::string& args) const {
     // UTF-8 both ways, so that the programs' box characters and pound sign
     // are read back as they are shown.
-    return "LANG=C.UTF-8 tmux -u -L " + socket_ + " -f " + quoted((dir_ / "tmux.conf").string()) + " " + args;
+    return "LANG=C.UTF-8 tmux -u -L " + socket_ + " -f " + quoted((dir_ / "tmux.conf").string()) +
+           " " + args;
   }
 
   std::filesystem::path dir_;

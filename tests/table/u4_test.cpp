@@ -34,11 +34,14 @@ TEST(U4DefaultExt, CompletesTheLastComponentOnly) {
     char out[kU4NameBuffer];
     EXPECT_STREQ(u4default_ext(out, c.name, c.ext), c.expected) << c.name;
   }
-  // At most 64 characters of the name are taken.
+  // The whole name is taken; one the storage cannot hold gives nullptr.
   std::string longname(70, 'a');
   char out[kU4NameBuffer];
-  u4default_ext(out, longname.c_str(), ".DBF");
-  EXPECT_EQ(std::string(out), std::string(64, 'A') + ".DBF");
+  ASSERT_NE(u4default_ext(out, longname.c_str(), ".DBF"), nullptr);
+  EXPECT_EQ(std::string(out), std::string(70, 'A') + ".DBF");
+  std::string too_long(kU4NameMax - 3, 'a');
+  EXPECT_EQ(u4default_ext(out, too_long.c_str(), ".DBF"), nullptr);
+  EXPECT_STREQ(out, "");
 }
 
 TEST_F(U4Test, CreateNewNeverTouchesAnExistingFileOrFollowsALink) {
@@ -112,30 +115,37 @@ TEST_F(U4Test, NamesDifferingOnlyInCaseAreFoundWhenUnique) {
   EXPECT_EQ(u4file_open("BOOKS/INVEST1.DBF", 0), -1);
 }
 
-TEST_F(U4Test, ANameTooLongToKeepIsRefusedNeverCut) {
-  std::string cut(63, 'A');
+TEST_F(U4Test, NamesAreUsedWholeAndOnesPastThePathLimitRefused) {
+  // A file whose name is the first 64 characters of a longer one is never
+  // taken for it.
+  std::string cut(64, 'A');
   write_file(cut, "would be the wrong file");
   std::string name = cut + "B";
   EXPECT_EQ(u4file_open(name.c_str(), 0), -1);
   EXPECT_EQ(last_error(), report(120, {name}));
-  EXPECT_GE(u4file_open(cut.c_str(), 0), 0);
+  EXPECT_STREQ(u4open_reason(), "no such file");
+  write_file(name, "right");
+  int fd = u4file_open(name.c_str(), 0);
+  EXPECT_GE(fd, 0);
+  u4file_close(fd);
 
-  // Through the table layer: a 60-character name completes to 64.
-  std::string base(60, 'T');
-  write_file(base + ".DBF", d4test::table_bytes({{"A", 'C', 3}}));
-  EXPECT_EQ(d4open_table(base.c_str()), -1);
-  EXPECT_EQ(last_error(), report(120, {base + ".DBF"}));
-  EXPECT_EQ(d4current(-1), -1);
-
-  // A name one character too long is not taken for the open table whose
-  // name it begins with.
-  std::string kept(59, 'K');
+  // Through the table layer: long names open, and are told apart from the
+  // open table whose name they begin with.
+  std::string kept(90, 'K');
   write_file(kept + ".DBF", d4test::table_bytes({{"A", 'C', 3}}));
   std::int16_t open = d4open_table(kept.c_str());
   ASSERT_GE(open, 0);
+  EXPECT_STREQ(d4table(open)->name, (kept + ".DBF").c_str());
   EXPECT_EQ(d4open_table((kept + ".DBFX").c_str()), -1);
   EXPECT_EQ(d4find_open((kept + ".DBFX").c_str()), -1);
   EXPECT_EQ(d4find_open(kept.c_str()), open);
+
+  // Past the system's path limit: refused with the mode's error.
+  std::string past;
+  while (past.size() <= static_cast<std::size_t>(kU4NameMax)) past += "d/";
+  EXPECT_EQ(u4file_open((past + "X").c_str(), 1), -1);
+  EXPECT_EQ(last_error(), report(100, {past + "X"}));
+  EXPECT_STREQ(u4open_reason(), "name too long");
 }
 
 TEST_F(U4Test, RegionLockErrorsOtherThanBusyAreError400) {

@@ -164,7 +164,7 @@ int i4check_structure(const char* path, int numeric, std::vector<std::string>* p
                       std::vector<I4CheckEntry>* entries) {
   Checker c;
   c.problems = problems;
-  c.file = u4file_open(path, 8);
+  c.file = u4file_open(path, 13);
   if (c.file < 0) {
     c.problem("cannot open the index file");
     return c.found;
@@ -225,12 +225,21 @@ int i4check_index(const char* name, std::vector<std::string>* problems) {
     problem("no table is open");
     return found;
   }
+  // A file that is not there is one problem, said with its reason.
+  {
+    const std::string completed = u4complete_name(name, ".NDX");
+    const int probe = u4file_open(completed.c_str(), 13);
+    if (probe < 0) {
+      problem("cannot open the index " + completed + ": " + u4open_reason());
+      return found;
+    }
+    u4file_close(probe);
+  }
   const std::int16_t i = i4open_file(name);
   if (i < 0) {
     problem(std::string("cannot open the index ") + (name ? name : ""));
-    char completed[kU4NameBuffer];
-    u4default_ext(completed, name ? name : "", ".NDX");
-    found += i4check_structure(completed, -1, problems);
+    const std::string completed = u4complete_name(name, ".NDX");
+    found += i4check_structure(completed.c_str(), -1, problems);
     return found;
   }
   IndexRecord* x = index_rec(i);

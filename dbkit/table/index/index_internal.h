@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 
 #include "dbkit/table/index/ndx_format.h"
@@ -17,7 +18,7 @@ inline constexpr const char* kEnd = nullptr;
 
 // One open index (a record of the index record table). Plain bytes.
 struct IndexRecord {
-  char name[64];              // completed, upper-cased file name
+  char* name;                 // completed, upper-cased file name, whole (std::malloc; freed with the slot)
   int file;                   // handle from u4file_open
   std::int16_t header_locked; // non-zero while the header lock is held
   std::int16_t table;         // owning table; -1 for a bare index (tests)
@@ -45,6 +46,13 @@ struct BlockBuffer {
   std::uint32_t block_no;
   std::uint8_t data[kBlockSize];
 };
+
+// Frees an index record's name (before its slot is freed).
+inline void i4release_name(IndexRecord* x) {
+  if (!x) return;
+  std::free(x->name);
+  x->name = nullptr;
+}
 
 inline constexpr int kIndexSlots = 10, kIndexGrowth = 5;
 inline constexpr int kBlockSlots = 12, kBlockGrowth = 5;

@@ -23,23 +23,16 @@ D4Table* current_table() {
   return s.current >= 0 ? d4table(s.current) : nullptr;
 }
 
-void store_name(char* dest, const char* completed) {
-  const std::size_t n = std::min(std::strlen(completed), std::size_t(kU4NameMax));
-  std::memcpy(dest, completed, n);
-  dest[n] = '\0';
-  for (char* p = dest; *p; ++p) *p = char(std::toupper(static_cast<unsigned char>(*p)));
-}
-
-bool same_name(const char* stored, const char* completed) {
-  char probe[kU4NameMax + 1];
-  store_name(probe, completed);
-  return std::strcmp(stored, probe) == 0;
-}
+// The name an index is known by: the completed name (its last component
+// upper-cased), whole. The folders keep their case: the name is opened again
+// by the checks and the rebuild.
+std::string stored_name(const std::string& completed) { return completed; }
 
 // Frees a slot that never made it into a table's list.
 void free_slot(std::int16_t i) {
   IndexRecord* x = index_rec(i);
   if (x && x->code) std::free(x->code);
+  i4release_name(x);
   h4free(index_table(), i);
 }
 
@@ -59,12 +52,11 @@ char blank_record_type(D4Table* t, const char* code, int* length) {
 
 std::int16_t i4lookup(const char* name) {
   if (!name || !h4created(index_table())) return -1;
-  char completed[kU4NameBuffer];
-  u4default_ext(completed, name, ".NDX");
+  const std::string want = stored_name(u4complete_name(name, ".NDX"));
   const int n = h4count(index_table());
   for (int i = 0; i < n; ++i) {
     IndexRecord* x = index_rec(std::int16_t(i));
-    if (x && x->name[0] && same_name(x->name, completed)) return std::int16_t(i);
+    if (x && x->name && want == x->name) return std::int16_t(i);
   }
   return -1;
 }
@@ -74,18 +66,25 @@ std::int16_t i4open_file(const char* name) {
   if (start_tables() < 0 && !h4created(index_table())) return -1;
   D4Table* t = d4current_or_report();
   if (!t) return -1;
-  char completed[kU4NameBuffer];
-  u4default_ext(completed, name ? name : "", ".NDX");
+  const std::string whole = u4complete_name(name, ".NDX");
+  const char* completed = whole.c_str();
   const std::int16_t open = i4lookup(completed);
   if (open >= 0) return open;
 
   const std::int16_t i = h4get(index_table(), -1);
   if (i < 0) return -1;
   IndexRecord* x = index_rec(i);
-  store_name(x->name, completed);
+  const std::string known = stored_name(whole);
+  x->name = static_cast<char*>(std::malloc(known.size() + 1));
+  if (!x->name) {
+    h4free(index_table(), i);
+    w4report_error(900, kEnd);
+    return -1;
+  }
+  std::memcpy(x->name, known.c_str(), known.size() + 1);
   x->table = t->self;
   x->path = x->cache_first = x->cache_last = -1;
-  x->file = u4file_open(completed, 0);
+  x->file = u4file_open(completed, t->read_only ? 5 : 0);
   if (x->file < 0) {
     free_slot(i);
     return -1;
@@ -246,6 +245,7 @@ int i4close_file(std::int16_t index) {
   }
   std::free(x->code);
   x->code = nullptr;
+  i4release_name(x);
   if (t->newest_index == index) t->newest_index = h4next(index_table(), index);
   if (t->selected_index == index) t->selected_index = -1;
   h4free(index_table(), index);

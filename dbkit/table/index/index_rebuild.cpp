@@ -376,8 +376,8 @@ std::int16_t i4create_file(const char* name, const char* expression, int unique)
   if (!d4state().started && d4start() < 0) return -1;
   D4Table* t = d4current_or_report();
   if (!t) return -1;
-  char completed[kU4NameBuffer];
-  u4default_ext(completed, name ? name : "", ".NDX");
+  const std::string whole = u4complete_name(name, ".NDX");
+  const char* completed = whole.c_str();
   // The header holds at most 255 characters of expression.
   if (!expression || std::strlen(expression) >= std::size_t(kExprRoom)) {
     w4report_error(370, completed, "Expression:", expression ? expression : "", kEnd);

@@ -146,6 +146,7 @@ int i4seam_close_all(std::int16_t table) {
         if (x) {
           std::free(x->code);
           x->code = nullptr;
+          i4release_name(x);
         }
         if (h4in_use(index_table(), i)) h4free(index_table(), i);
       }
