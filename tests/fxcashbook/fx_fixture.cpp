@@ -140,12 +140,7 @@ FxTest::Outcome FxTest::run(const std::vector<int>& keys) {
   // Each run starts as a fresh process would (the leave key ends the
   // program with its menu's windows still defined).
   w4reset_system();
-  Outcome o{-1, false};
-  try {
-    o.status = fxcashbook_main();
-  } catch (const dbkit::platform::ProcessExit& e) {
-    o = {e.status, true};
-  }
+  const Outcome o = run_to_end(fxcashbook_main);
   EXPECT_EQ(vp.keys_left(), 0u) << "keys were not read";
   return o;
 }

@@ -29,6 +29,7 @@
 #include "fxcashbook/fxcashbook.h"
 #include "tests/support/dbf_bytes.h"
 #include "tests/support/file_bytes.h"
+#include "tests/support/program_run.h"
 #include "tests/support/resource_levels.h"
 #include "tests/support/scratch_folder.h"
 #include "tests/support/screen_cells.h"
@@ -101,10 +102,7 @@ class FxTest : public ::testing::Test {
   void SetUp() override;
   void TearDown() override;
 
-  struct Outcome {
-    int status;
-    bool exited;  // through the end of the process rather than by returning
-  };
+  using Outcome = ProgramOutcome;
   // Runs the program with the keys; returns its status.
   Outcome run(const std::vector<int>& keys);
 

@@ -19,6 +19,7 @@
 #include "dbkit/platform/keys.h"
 #include "dbkit/platform/virtual.h"
 #include "tests/support/books_files.h"
+#include "tests/support/program_run.h"
 #include "tests/support/resource_levels.h"
 #include "tests/support/scratch_folder.h"
 #include "tests/support/screen_cells.h"
@@ -65,19 +66,11 @@ class ShellTest : public ::testing::Test {
 
   // Runs the program with the keys; returns its status and whether it ended
   // through the end of the process (rather than by returning).
-  struct Outcome {
-    int status;
-    bool exited;
-  };
+  using Outcome = ProgramOutcome;
   Outcome run(const std::vector<int>& keys) {
     script.assign(keys.begin(), keys.end());
     shots.clear();
-    Outcome o{-1, false};
-    try {
-      o.status = invledger_main();
-    } catch (const dbkit::platform::ProcessExit& e) {
-      o = {e.status, true};
-    }
+    const Outcome o = run_to_end(invledger_main);
     EXPECT_TRUE(script.empty()) << script.size() << " keys were not read";
     return o;
   }
