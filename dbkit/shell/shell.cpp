@@ -5,6 +5,7 @@
 
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "dbkit/menu/menu.h"
@@ -31,11 +32,11 @@ Shell& shell() {
   return s;
 }
 
-// The texts of a menu as shown. Built once for each item table; the menus
-// keep pointers to them.
+// The texts of a menu as shown. Built once for each program's item table;
+// the menus keep pointers to them.
 const std::vector<std::string>& texts(const ShellProgram& p, std::span<const ShellItem> items) {
-  static std::map<const ShellItem*, std::vector<std::string>> built;
-  auto [at, added] = built.try_emplace(items.data());
+  static std::map<std::pair<const ShellProgram*, const ShellItem*>, std::vector<std::string>> built;
+  auto [at, added] = built.try_emplace({&p, items.data()});
   if (added) {
     for (const ShellItem& item : items) {
       std::string t = item.text ? item.text : p.notice;

@@ -4,8 +4,8 @@
 //
 // The contract:
 // - A program describes itself once in a ShellProgram that lives for the
-//   whole run; menu 0 is its main menu. Item texts, messages and titles are
-//   kept by pointer.
+//   whole run; menu 0 is its main menu, and a menu holds at most 100 items.
+//   Item texts, messages and titles are kept by pointer.
 // - shell_run starts the storage, clears the screen, runs `start` and then
 //   shows menu 0; each menu is built afresh every time it is shown: the
 //   backdrop (screen rows 1 to `backdrop_last_row`, columns 1 to 78) is
