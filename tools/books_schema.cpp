@@ -1,5 +1,6 @@
 // Reading a books schema text into tables, fields, indexes and starting
 // records, with the line of each fault.
+#include "dbkit/window/numtext.h"
 #include "tools/books_schema.h"
 
 #include <cctype>
@@ -9,10 +10,7 @@
 
 namespace {
 
-std::string upper(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
+std::string upper(const std::string& s) { return c4upper_copy(s); }
 
 // Splits a line into words; a word in double quotes may hold blanks (the
 // quotes are dropped). `rest_from` gets the offset where each word began.
@@ -98,7 +96,7 @@ std::string books_schema_read(std::string_view text, BooksSchema& out) {
         return fault("expected: field NAME TYPE WIDTH [DEC]");
       if (!t.records.empty()) return fault("fields come before the table's records");
       f.name = upper(words[1]);
-      f.type = static_cast<char>(std::toupper(static_cast<unsigned char>(words[2][0])));
+      f.type = c4upper(words[2][0]);
       t.fields.push_back(f);
       std::vector<D4FieldSpec> specs;
       for (const SchemaField& g : t.fields)

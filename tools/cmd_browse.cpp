@@ -17,7 +17,6 @@
 #include "dbkit/platform/file_io.h"
 #include "dbkit/platform/terminal.h"
 #include "dbkit/table/d4.h"
-#include "dbkit/table/d4_internal.h"
 #include "dbkit/table/expr/expr.h"
 #include "dbkit/table/index/index.h"
 #include "dbkit/window/error.h"
@@ -61,10 +60,8 @@ struct TableField {
 std::vector<TableField> table_fields() {
   std::vector<TableField> out;
   const std::int16_t t = run_state().ref;
-  const D4Table* table = d4table(t);
-  if (table == nullptr) return out;
-  for (int i = 0; i < table->field_count; ++i) {
-    const F4Field& f = table->fields[i];
+  for (int i = 0; i < d4field_count_of(t); ++i) {
+    const F4Field& f = *d4field_at(t, i);
     if (f.type == 'M') continue;  // memo fields are not edited
     const std::int32_t ref = (static_cast<std::int32_t>(t) << 16) | i;
     int width = f.width;
@@ -211,7 +208,7 @@ int browse_program() {
   };
   r.ref = d4open_table(r.table.c_str());
   if (r.ref < 0) return failed();
-  r.table_file = d4table(r.ref)->name;
+  r.table_file = d4name_of(r.ref);
   std::int16_t first_index = -1;
   std::vector<std::string> opened;
   for (const std::string& name : r.indexes) {

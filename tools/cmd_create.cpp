@@ -7,6 +7,7 @@
 
 #include "dbkit/table/d4.h"
 #include "dbkit/table/u4.h"
+#include "dbkit/window/numtext.h"
 #include "tools/cmd_table.h"
 #include "tools/dbktool.h"
 
@@ -41,10 +42,9 @@ std::string parse_field(const std::string& spec, NewField& f) {
     at = colon + 1;
   }
   if (parts.size() < 2 || parts.size() > 4) return "expected NAME:TYPE:WIDTH[:DEC]";
-  f.name = parts[0];
-  for (char& c : f.name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  f.name = c4upper_copy(parts[0]);
   if (parts[1].size() != 1) return "the type is one of C, N, F, D, L";
-  f.type = static_cast<char>(std::toupper(static_cast<unsigned char>(parts[1][0])));
+  f.type = c4upper(parts[1][0]);
   bool has_width = parts.size() >= 3 && !parts[2].empty();
   if (has_width && !parse_int(parts[2], f.width)) return "the width is a number";
   if (parts.size() == 4 && !parse_int(parts[3], f.decimals)) return "the decimals are a number";

@@ -6,7 +6,6 @@
 
 #include "dbkit/platform/file_io.h"
 #include "dbkit/table/d4.h"
-#include "dbkit/table/d4_internal.h"
 #include "dbkit/table/date.h"
 #include "dbkit/window/numtext.h"
 #include "tools/cmd_table.h"
@@ -17,11 +16,7 @@
 
 namespace {
 
-std::string upper(std::string s) {
-  for (char& c : s)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return s;
-}
+std::string upper(const std::string& s) { return c4upper_copy(s); }
 
 std::string trim(const std::string& s) {
   std::size_t b = s.find_first_not_of(" \t");
@@ -168,7 +163,8 @@ int import_rows(const std::vector<std::string>& args, bool raw) {
   struct Closer {
     ~Closer() { d4close_every(); }
   } closer;
-  D4Table* t = d4table(table);
+  const TableView view = table_view(table);
+  const TableView* t = &view;
   // One file never mixes two encodings.
   const int language = table_language_byte(args[0]);
   if (!raw && language >= 0 && code_page_of(language) != 437)

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "dbkit/table/d4.h"
-#include "dbkit/table/d4_internal.h"
 #include "dbkit/table/index/index.h"
 #include "dbkit/table/index/index_check.h"
 #include "tools/dbktool.h"

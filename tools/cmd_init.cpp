@@ -13,7 +13,6 @@
 #include "dbkit/platform/directory.h"
 #include "dbkit/platform/file_io.h"
 #include "dbkit/table/d4.h"
-#include "dbkit/table/d4_internal.h"
 #include "dbkit/table/index/index.h"
 #include "dbkit/table/index/index_check.h"
 #include "dbkit/table/u4.h"
@@ -85,9 +84,10 @@ std::string put_value(const SchemaField& f, const std::string& value) {
 // Appends one record to the current table from the values of the named
 // fields; "" or the reason it was not added.
 std::string add_record(const SchemaTable& t, const SchemaRecord& values) {
-  D4Table* table = d4table(d4current(-1));
-  if (table == nullptr) return "no table";
-  d4blank_record(table);
+  const std::int16_t table = d4current(-1);
+  unsigned char* record = d4record_buffer(table);
+  if (record == nullptr) return "no table";
+  std::memset(record, ' ', static_cast<std::size_t>(d4record_length_of(table)));
   for (const auto& [name, value] : values) {
     for (const SchemaField& f : t.fields)
       if (f.name == name) {

@@ -1,12 +1,12 @@
 // `dbktool info` and `dbktool dump`: a table's header and fields, and its
 // records as aligned text or CSV in UTF-8 (or the bytes as stored), read
 // without changing the file; and the registration of the table commands.
+#include <algorithm>
 #include <cstring>
 #include <string>
 
 #include "dbkit/platform/file_io.h"
 #include "dbkit/table/d4.h"
-#include "dbkit/table/d4_internal.h"
 #include "dbkit/table/date.h"
 #include "tools/cmd_table.h"
 #include "tools/csv.h"
@@ -34,7 +34,7 @@ std::string trim(std::string_view s, bool left) {
   return std::string(s.substr(b, e - b));
 }
 
-std::string field_text(const D4Table* t, const F4Field& f) {
+std::string field_text(const TableView* t, const F4Field& f) {
   return std::string(reinterpret_cast<const char*>(t->buffer) + f.offset,
                      static_cast<std::size_t>(f.width));
 }
@@ -47,11 +47,7 @@ bool overflow_mark(const F4Field& f, const std::string& text) {
 }
 
 // The table's language byte, read from its header; 0 when unreadable.
-int language_byte(const D4Table* t) {
-  unsigned char b = 0;
-  if (dbkit::platform::file_read_at(t->file, std::span<unsigned char>(&b, 1), 29) != 1) return 0;
-  return b;
-}
+int language_byte(const TableView* t) { return std::max(table_language_byte(t->name), 0); }
 
 }  // namespace
 
@@ -62,7 +58,8 @@ std::string dbktool_field_name(const char* stored) {
 int dbktool_info(const std::vector<std::string>& args) {
   if (args.size() != 1) return dbktool_usage("info TABLE");
   OpenTable look(args[0], true);
-  D4Table* t = d4table(look.table);
+  const TableView view = table_view(look.table);
+  const TableView* t = view.buffer ? &view : nullptr;
   if (t == nullptr) return dbktool_fail(OpenTable::failure(args[0]));
   char version[8];
   std::snprintf(version, sizeof version, "0x%02X", t->header[0]);
@@ -116,7 +113,8 @@ int dbktool_dump(const std::vector<std::string>& args) {
     return dbktool_fail("--index is not available in this build");
 
   OpenTable look(table_name, true);
-  D4Table* t = d4table(look.table);
+  const TableView view = table_view(look.table);
+  const TableView* t = view.buffer ? &view : nullptr;
   if (t == nullptr) return dbktool_fail(OpenTable::failure(table_name));
   if (!index_name.empty() && dbktool_index_opener()(index_name.c_str()) < 0)
     return dbktool_fail(OpenTable::failure("the index " + index_name));

@@ -1,13 +1,15 @@
 // The table a dbktool command works on, opened for the command and closed
 // after it without touching its header, with the read-lock mode the command
-// asked for put back afterwards.
+// asked for put back afterwards; and the view of an open table the commands
+// read its layout through (built from the storage's public queries).
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "dbkit/table/d4.h"
-#include "dbkit/table/d4_internal.h"
 #include "dbkit/table/u4.h"
 
 // `shared`: looking only, the file (and its indexes) opened for reading
@@ -39,3 +41,29 @@ struct OpenTable {
   OpenTable(const OpenTable&) = delete;
   OpenTable& operator=(const OpenTable&) = delete;
 };
+
+// An open table's name, layout and header as the commands read them; the
+// buffer is the table's live record buffer.
+struct TableView {
+  std::string name;
+  std::int32_t record_length = 0;
+  std::int16_t field_count = 0;
+  std::int16_t header_length = 0;
+  unsigned char header[10] = {};
+  unsigned char* buffer = nullptr;
+  std::vector<F4Field> fields;
+};
+
+// The view of `table`; empty (no fields, no buffer) when it is not open.
+inline TableView table_view(std::int16_t table) {
+  TableView v;
+  if (d4name_of(table) == nullptr) return v;
+  v.name = d4name_of(table);
+  v.record_length = d4record_length_of(table);
+  v.field_count = d4field_count_of(table);
+  v.header_length = d4header_length_of(table);
+  d4header_bytes(table, v.header);
+  v.buffer = d4record_buffer(table);
+  for (int i = 0; i < v.field_count; ++i) v.fields.push_back(*d4field_at(table, i));
+  return v;
+}

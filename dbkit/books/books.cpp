@@ -4,7 +4,6 @@
 
 #include "dbkit/platform/file_io.h"
 #include "dbkit/table/d4.h"
-#include "dbkit/table/d4_internal.h"
 #include "dbkit/table/index/index.h"
 #include "dbkit/table/u4.h"
 #include "dbkit/window/error.h"
@@ -164,11 +163,9 @@ void books_refuse_to_start(const BooksOpening& b) {
     lines.resize(kMaxLines - 1);
     lines.push_back("... and more. Press a key to end the program.");
   }
-  const char* p[kMaxLines + 1] = {};
-  for (std::size_t i = 0; i < lines.size(); ++i) p[i] = lines[i].c_str();
-  w4message(" The books cannot be opened ", p[0], p[1], p[2], p[3], p[4], p[5], p[6], p[7],
-            p[8], p[9], p[10], p[11], p[12], p[13], p[14], p[15], p[16], p[17], p[18], p[19],
-            p[20], static_cast<const char*>(nullptr));
+  std::vector<const char*> texts;
+  for (const std::string& line : lines) texts.push_back(line.c_str());
+  w4message_list(" The books cannot be opened ", texts);
   for (std::int16_t t : b.opened) {
     if (d4table(t) == nullptr) continue;
     d4current(t);

@@ -30,3 +30,6 @@ int b4changes();
 
 // Sets the display hook (nullptr: none). It stays set after the screen ends.
 void b4set_hook(B4Hook hook);
+// The screen's state and the hook as at program start (for tests and
+// embedding; not while the screen runs).
+void b4reset();

@@ -10,9 +10,7 @@
 #include "dbkit/menu/menu.h"
 #include "dbkit/platform/keys.h"
 #include "dbkit/table/d4.h"
-#include "dbkit/table/d4_internal.h"
 #include "dbkit/table/index/index.h"
-#include "dbkit/table/index/index_internal.h"
 #include "dbkit/table/u4.h"
 #include "dbkit/window/error.h"
 #include "dbkit/window/numtext.h"
@@ -52,45 +50,38 @@ std::int16_t choose_ordering(std::int16_t item) {
   return 0;
 }
 
-// The current table's indexes, first opened first: the table's index list
-// runs from its newest index to its oldest.
+// The current table's indexes, first opened first.
 std::vector<std::int16_t> indexes_of_current_table() {
-  std::vector<std::int16_t> newest_first;
-  const D4Table* t = d4table(d4current(-1));
-  if (t == nullptr || t->newest_index < 0) return newest_first;
-  H4Table& list = dbkit::ndx::index_table();
-  const std::int16_t newest = t->newest_index;
-  const bool older_is_next = h4first(list, newest) == newest;
-  for (std::int16_t i = newest; i >= 0 && newest_first.size() < 1000;
-       i = older_is_next ? h4next(list, i) : h4prev(list, i))
-    newest_first.push_back(i);
-  return {newest_first.rbegin(), newest_first.rend()};
+  std::vector<std::int16_t> out;
+  for (std::int16_t i = i4first_index(d4current(-1)); i >= 0 && out.size() < 1000;
+       i = i4next_index(i))
+    out.push_back(i);
+  return out;
 }
 
 }  // namespace
 
 void show_help() {
-  w4message(" Help ",
-            "You can use the menu to select an option or you can press",
-            "one of the following command keys:",
-            "",
-            "A  Add a blank record.",
-            "B  Move to the bottom database record.",
-            "C  Add a record by copying the current record.",
-            "D  Mark the current record for deletion.",
-            "E  Switch to the edit screen if possible.",
-            "F  Find a record.",
-            "H  Display this help screen.",
-            "M  Modify the current record.",
-            "R  Enter a record to move to.",
-            "S  Select a record ordering index.",
-            "T  Move to the top database record.",
-            "U  Remove the deletion mark from the current record.",
-            "Z  Switch to the browse screen if possible.",
-            "X  Exit.",
-            "<PgUp>  or <PgDn>   Move up/down one screen of records.",
-            "<Up or Down Arrow>  Move to the previous/next record.",
-            static_cast<const char*>(nullptr));
+  w4message_box(" Help ",
+                "You can use the menu to select an option or you can press",
+                "one of the following command keys:",
+                "",
+                "A  Add a blank record.",
+                "B  Move to the bottom database record.",
+                "C  Add a record by copying the current record.",
+                "D  Mark the current record for deletion.",
+                "E  Switch to the edit screen if possible.",
+                "F  Find a record.",
+                "H  Display this help screen.",
+                "M  Modify the current record.",
+                "R  Enter a record to move to.",
+                "S  Select a record ordering index.",
+                "T  Move to the top database record.",
+                "U  Remove the deletion mark from the current record.",
+                "Z  Switch to the browse screen if possible.",
+                "X  Exit.",
+                "<PgUp>  or <PgDn>   Move up/down one screen of records.",
+                "<Up or Down Arrow>  Move to the previous/next record.");
   place_cursor();
 }
 
@@ -110,10 +101,9 @@ void record_number_dialog() {
   if (key != kEsc && s.record_asked >= 1 &&
       s.record_asked <= d4record_count()) {
     if (s.no_record) {
-      w4message(" Message ",
-                "To display a record, there will be an immediate",
-                "switch to record number ordering.",
-                static_cast<const char*>(nullptr));
+      w4message_box(" Message ",
+                    "To display a record, there will be an immediate",
+                    "switch to record number ordering.");
       i4current(-1);
       synchronise();
     }
@@ -156,8 +146,8 @@ int find_dialog() {
   if (r == 3) {
     std::string text(s.find_text, strnlen(s.find_text, sizeof s.find_text));
     while (!text.empty() && text.back() == ' ') text.pop_back();
-    w4message(" The end of the file was reached finding data: ",
-              text.c_str(), static_cast<const char*>(nullptr));
+    w4message_box(" The end of the file was reached finding data: ",
+                  text.c_str());
     place_cursor();
   } else {
     s.no_record = false;

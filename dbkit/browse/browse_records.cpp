@@ -8,7 +8,6 @@
 #include "dbkit/get/get.h"
 #include "dbkit/platform/keys.h"
 #include "dbkit/table/d4.h"
-#include "dbkit/table/d4_internal.h"
 #include "dbkit/table/u4.h"
 #include "dbkit/window/error.h"
 #include "dbkit/window/window.h"
@@ -55,11 +54,11 @@ std::vector<unsigned char> stored_bytes(std::int32_t n) {
 // written, the user is told, and the record is shown as now stored.
 bool unchanged_since_shown(const std::vector<unsigned char>& shown, std::int32_t n) {
   if (stored_bytes(n) == shown) return true;
-  w4message("Record changed by another user", static_cast<const char*>(nullptr));
+  w4message_box("Record changed by another user");
   d4current(screen().table);
   release_locks();
   // The form's edits are dropped, not written by the move.
-  if (D4Table* t = d4table(screen().table)) t->changed = 0;
+  d4drop_changes();
   d4move_to(n);
   screen().pending = 0;
   return false;
@@ -81,8 +80,8 @@ int edit_step(int flag) {
   std::vector<unsigned char> shown;
   if (modify) {
     reread();
-    if (D4Table* t = d4table(s.table))
-      shown.assign(t->buffer, t->buffer + t->record_length);
+    if (const unsigned char* record = d4record_buffer(s.table))
+      shown.assign(record, record + d4record_length_of(s.table));
   }
   w4current(s.data_window);
   w4show(s.data_window);

@@ -12,6 +12,7 @@
 #include "dbkit/table/d4.h"
 #include "dbkit/table/index/index.h"
 #include "dbkit/table/u4.h"
+#include "dbkit/window/numtext.h"
 #include "dbkit/window/window.h"
 #include "dbkit/window/window_record.h"
 
@@ -100,7 +101,7 @@ int read_browse_key() {
     key = g4read_key();
   }
   // Keys 1 to 254 are taken upper case (only a to z have another case).
-  if (key >= 'a' && key <= 'z') key -= 'a' - 'A';
+  key = c4upper(key);
   const bool on_bar = w4current(-1) == s.bar;
   if (!on_bar && key >= 'A' && key <= 'Z') return key;
 
@@ -206,6 +207,11 @@ void switch_mode() {
 }  // namespace dbkit::browse
 
 void b4set_hook(B4Hook hook) { display_hook() = hook; }
+
+void b4reset() {
+  screen() = Screen{};
+  display_hook() = nullptr;
+}
 
 int b4browse_edit(B4Layout browse_line, B4Layout edit_form) {
   Screen& s = screen();

@@ -47,8 +47,8 @@ void g4menu_layout(std::int16_t window) {
     std::int16_t menu = f->key_value;
     W4Window* m = w4record(menu);
     if (!m) continue;
-    m->leave_key1 = dbkit::get::kEsc;
-    m->leave_key2 = static_cast<std::int16_t>(dbkit::get::kShiftTab);
+    m->leave_key1 = dbkit::keys::kEsc;
+    m->leave_key2 = static_cast<std::int16_t>(dbkit::keys::kShiftTab);
     m->leave_low = 0;
     m->leave_high = 127;
     n4calc(menu, static_cast<std::int16_t>(w->first_row + f->row + 1),
@@ -59,9 +59,9 @@ void g4menu_layout(std::int16_t window) {
 
 int g4menu_key(G4Field* field, char* edit_text, std::int16_t menu_window) {
   int key = g4read_key();
-  if (key != dbkit::get::kF1 && key != dbkit::get::kCtrlL) return key;
+  if (key != dbkit::keys::kF1 && key != dbkit::keys::ctrl('L')) return key;
   int r = g4menu(field, edit_text, menu_window);
-  return (r == dbkit::get::kEsc || r == dbkit::get::kCtrlQ) ? -1 : r;
+  return (r == dbkit::keys::kEsc || r == dbkit::keys::ctrl('Q')) ? -1 : r;
 }
 
 int g4menu(G4Field* field, char* edit_text, std::int16_t menu_window) {
@@ -69,7 +69,7 @@ int g4menu(G4Field* field, char* edit_text, std::int16_t menu_window) {
   w4field_message(nullptr);
   std::int16_t caller = w4current(menu_window);
   if (!field || field->input_width < 0 || field->input_width > 257) {
-    w4report_error(950, "g4menu", nullptr);
+    w4report(950, "g4menu");
     w4current(caller);
     return 0;
   }

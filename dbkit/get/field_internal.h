@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "dbkit/get/get.h"
+#include "dbkit/platform/keys.h"
 
 namespace dbkit::get {
 
@@ -18,16 +19,9 @@ constexpr int kEditBuffer = kEditMax + 2;
 
 inline constexpr const char* kDefaultDatePicture = "DD/MM/YY";
 
-// Key codes the field editor acts on.
-enum Key : int {
-  kCtrlA = 1, kCtrlB = 2, kCtrlD = 4, kCtrlF = 6, kCtrlG = 7, kBackspace = 8,
-  kTab = 9, kCtrlL = 12, kEnter = 13, kCtrlQ = 17, kCtrlS = 19, kCtrlV = 22,
-  kCtrlW = 23, kCtrlY = 25, kCtrlZ = 26, kEsc = 27,
-  kShiftTab = 0x0F00, kF1 = 0x3B00, kHome = 0x4700, kUp = 0x4800,
-  kPgUp = 0x4900, kLeft = 0x4B00, kRight = 0x4D00, kEnd = 0x4F00,
-  kDown = 0x5000, kPgDn = 0x5100, kIns = 0x5200, kDel = 0x5300,
-  kCtrlEnd = 0x7500, kCtrlHome = 0x7700,
-};
+// The field editor names its keys as the whole library does: the
+// platform's key codes, and ctrl('X') for a control key.
+using namespace dbkit::keys;
 
 // Computes the field's display width, input width and decimals.
 void compute_widths(G4Field& f);

@@ -59,6 +59,8 @@ std::int16_t g4prev_field(std::int16_t handle) {
   return h4created(t) ? h4prev(t, handle) : -1;
 }
 
+int g4fields_in_use() { return h4records_in_use(w4field_table()); }
+
 void g4release_fields(std::int16_t window) {
   W4Window* w = w4record(window);
   if (!w) return;

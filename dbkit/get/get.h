@@ -94,6 +94,9 @@ int g4show_field(std::int16_t row, std::int16_t col, std::int32_t field_ref);
 int g4set_beep(int flag);
 // The system-wide insert mode (negative: only asks); returns it.
 int g4insert_mode(int flag);
+// The insert mode and the beep flag as at program start (for tests and
+// embedding; the fields themselves go with w4reset_system).
+void g4reset();
 
 // --- The choice list -------------------------------------------------------------
 // Key routines: the key routine value is the menu window.
@@ -111,3 +114,6 @@ std::int16_t g4next_field(std::int16_t handle);   // -1 at the end
 std::int16_t g4prev_field(std::int16_t handle);   // -1 at the start
 // Releases every field of the window (first and last field become -1).
 void g4release_fields(std::int16_t window);
+// Field records in use now, every window's (for tests that check nothing
+// grows).
+int g4fields_in_use();

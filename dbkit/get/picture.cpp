@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "dbkit/get/field_internal.h"
+#include "dbkit/window/numtext.h"
 
 namespace dbkit::get {
 
@@ -12,7 +13,7 @@ namespace {
 
 bool is_digit(int c) { return c >= '0' && c <= '9'; }
 bool is_letter(int c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-int upper(int c) { return (c >= 'a' && c <= 'z') ? c - 'a' + 'A' : c; }
+int upper(int c) { return c4upper(c); }
 
 }  // namespace
 

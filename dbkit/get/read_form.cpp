@@ -8,6 +8,7 @@
 #include "dbkit/get/field_internal.h"
 #include "dbkit/platform/platform.h"
 #include "dbkit/window/error.h"
+#include "dbkit/window/numtext.h"
 #include "dbkit/window/window.h"
 #include "dbkit/window/window_record.h"
 
@@ -15,10 +16,14 @@ namespace dbkit::get {
 
 namespace {
 
-int g_insert = 0;
-int g_beep = 0;
+// The system-wide flags of the fields, one state.
+struct Flags {
+  int insert = 0;
+  int beep = 0;
+};
+Flags g_flags;
 
-int upper(int c) { return (c >= 'a' && c <= 'z') ? c - 'a' + 'A' : c; }
+int upper(int c) { return c4upper(c); }
 
 // The editing state of the current field.
 struct Editor {
@@ -92,8 +97,8 @@ struct Editor {
 
 }  // namespace
 
-bool insert_mode() { return g_insert != 0; }
-bool beep_on() { return g_beep != 0; }
+bool insert_mode() { return g_flags.insert != 0; }
+bool beep_on() { return g_flags.beep != 0; }
 
 void ring_bell() {
   static const std::uint8_t bell[1] = {7};
@@ -104,90 +109,98 @@ void ring_bell() {
 
 using namespace dbkit::get;
 
+void g4reset() { dbkit::get::g_flags = dbkit::get::Flags{}; }
+
 int g4set_beep(int flag) {
-  if (flag >= 0) g_beep = flag;
-  return g_beep;
+  if (flag >= 0) g_flags.beep = flag;
+  return g_flags.beep;
 }
 
 int g4insert_mode(int flag) {
-  if (flag >= 0) g_insert = flag;
-  return g_insert;
+  if (flag >= 0) g_flags.insert = flag;
+  return g_flags.insert;
 }
 
-int g4read_form() {
-  g4show_all();
-  const std::int16_t win = w4current(-1);
-  W4Window* w = win < 0 ? nullptr : w4record(win);
-  if (!w) return 0;
-  const std::int32_t window_colour = w4set_colour(-1);
-  std::int16_t cur = w->first_field;
-  G4Field* f = g4field(cur);
-  if (!f) return 0;
+namespace {
 
+// One reading of a form: its window, the field being edited, the editor
+// of that field and the last key.
+struct FormRead {
+  std::int16_t win = -1;
+  W4Window* w = nullptr;
+  std::int32_t window_colour = 0;
+  std::int16_t cur = -1;
+  G4Field* f = nullptr;
   Editor ed;
-  ed.load(*f);
   int key = 0;
 
-  for (;;) {
+  // The field as it is now; false when it was released behind the form's
+  // back (by a key routine or a check).
+  bool field_still_there() {
     f = g4field(cur);
-    if (!f || f->window != win) break;  // released behind the form's back
-    w4set_colour(f->colour);
-    const int iw = std::clamp<int>(f->input_width, 1, kEditMax);
-    const int dw = std::clamp<int>(f->display_width, 1, kEditMax);
+    return f != nullptr && f->window == win;
+  }
 
+  enum class Got { kKey, kAgain, kGone };
+  // Shows the field around the edit position and gets the key to act on:
+  // Enter at the end of the field (typing the last position moves on by
+  // itself), nothing on a picture literal (filled in and passed), else the
+  // field's key routine's key or the keyboard's.
+  Got take_key(int dw) {
     if (ed.p >= ed.len) {
       ed.draw(*f, 0, dw);
-      key = kEnter;  // typing the last position moves on by itself
-    } else if (ed.literal_at(ed.p)) {
+      key = kEnter;
+      return Got::kKey;
+    }
+    if (ed.literal_at(ed.p)) {
       ed.text[ed.p] = ed.pic[ed.p];
       ++ed.p;
-      continue;
-    } else {
-      if (ed.p - dw >= ed.scroll) ed.scroll = ed.p - dw + 1;
-      if (ed.p < ed.scroll) ed.scroll = ed.p;
-      ed.draw(*f, ed.scroll, dw);
-      w4place_cursor(f->row, static_cast<std::int16_t>(f->col + ed.p - ed.scroll));
-      int got = 0;
-      if (f->key_routine) {
-        ed.text[ed.len] = 0;
-        got = f->key_routine(f, ed.text, f->key_value);
-        if (ed.len < kEditMax && ed.text[ed.len] == 0) ed.text[ed.len] = ' ';
-        ed.text[kEditMax] = ed.text[kEditMax + 1] = 0;
-        w4current(win);
-        f = g4field(cur);
-        if (!f || f->window != win) break;
-        if (got == -1) continue;
-      }
-      key = got != 0 ? got : g4read_key();
-      bool up = f->upper ||
-                (ed.p < static_cast<int>(ed.pic.size()) && ed.pic[ed.p] == '!');
-      if (up && key >= 32 && key <= 255) key = upper(key);
+      return Got::kAgain;
     }
+    if (ed.p - dw >= ed.scroll) ed.scroll = ed.p - dw + 1;
+    if (ed.p < ed.scroll) ed.scroll = ed.p;
+    ed.draw(*f, ed.scroll, dw);
+    w4place_cursor(f->row, static_cast<std::int16_t>(f->col + ed.p - ed.scroll));
+    int got = 0;
+    if (f->key_routine) {
+      ed.text[ed.len] = 0;
+      got = f->key_routine(f, ed.text, f->key_value);
+      if (ed.len < kEditMax && ed.text[ed.len] == 0) ed.text[ed.len] = ' ';
+      ed.text[kEditMax] = ed.text[kEditMax + 1] = 0;
+      w4current(win);
+      if (!field_still_there()) return Got::kGone;
+      if (got == -1) return Got::kAgain;
+    }
+    key = got != 0 ? got : g4read_key();
+    bool up = f->upper || (ed.p < static_cast<int>(ed.pic.size()) && ed.pic[ed.p] == '!');
+    if (up && key >= 32 && key <= 255) key = upper(key);
+    return Got::kKey;
+  }
 
-    // Act on the key. `moving` says a target was set; -1 ends the form.
-    bool moving = false;
-    std::int16_t target = -1;
+  // The keys that move within the field or change its text; true when
+  // `key` was one of them.
+  bool edit_key(int iw) {
     switch (key) {
       case kHome:
-      case kCtrlA:
+      case ctrl('A'):
         ed.p = 0;
-        break;
+        return true;
       case kEnd:
-      case kCtrlF: {
+      case ctrl('F'): {
         int q = iw - 1;
         while (q >= 0 && (ed.text[q] == ' ' || ed.text[q] == 0)) --q;
         ed.p = next_editable(ed.pic, q, iw);
-        break;
+        return true;
       }
       case kRight:
-      case kCtrlD:
+      case ctrl('D'):
         ed.p = next_editable(ed.pic, ed.p, iw);
-        break;
+        return true;
       case kLeft:
-      case kCtrlS: {
+      case ctrl('S'): {
         int q = previous_editable(ed.pic, ed.p);
         if (q >= 0) ed.p = q;
-        break;
+        return true;
       }
       case kBackspace: {
         int q = previous_editable(ed.pic, ed.p);
@@ -195,99 +208,107 @@ int g4read_form() {
           ed.p = q;
           ed.del(iw);
         }
-        break;
+        return true;
       }
       case kDel:
-      case kCtrlG:
+      case ctrl('G'):
         ed.del(iw);
-        break;
+        return true;
       case kIns:
-      case kCtrlV:
-        g_insert = !g_insert;
-        w4cursor_shape(g_insert ? 4 : 6, 7);
-        break;
-      case kCtrlY: {
+      case ctrl('V'):
+        g_flags.insert = !g_flags.insert;
+        w4cursor_shape(g_flags.insert ? 4 : 6, 7);
+        return true;
+      case ctrl('Y'): {
         int n = editable_run(ed.pic, ed.p, iw);
         if (n > 0) std::memset(ed.text + ed.p, ' ', static_cast<std::size_t>(n));
-        break;
+        return true;
       }
+      default:
+        return false;
+    }
+  }
+
+  // The keys that leave the field: true with the field to go to in
+  // `target` (-1 ends the form).
+  bool leaving_key(std::int16_t& target) {
+    switch (key) {
       case kEnter:
       case kTab:
-      case kCtrlB:
+      case ctrl('B'):
       case kDown:
         // All four end a form on its last field as Enter does.
         key = kEnter;
         ed.p = 0;
-        moving = true;
         target = g4next_field(cur);
-        break;
+        return true;
       case kShiftTab:
-      case kCtrlZ:
+      case ctrl('Z'):
       case kUp:
-        moving = true;
         target = g4prev_field(cur);
         if (target < 0) target = cur;
-        break;
+        return true;
       case kCtrlEnd:
-        moving = true;
         target = w->last_field;
-        break;
+        return true;
       case kCtrlHome:
-        moving = true;
         target = w->first_field;
-        break;
+        return true;
       default:
-        if (key == kEsc || key == kCtrlQ || key == kCtrlW || key > 255 || key < 0) {
-          moving = true;
-          target = -1;
-        } else if (key >= 32) {
-          const bool numeric_pos =
-              ed.p < static_cast<int>(ed.pic.size()) &&
-              (ed.pic[ed.p] == '9' || ed.pic[ed.p] == '#');
-          if (key == '.' && numeric_pos && f->decimals > 0) {
-            if (!ed.decimal_point(*f)) ring_bell();
-            break;
-          }
-          int c = accept_char(f->type, ed.pic, ed.p, key);
-          if (c < 0) {
-            ring_bell();
-            break;
-          }
-          if (insert_mode()) {
-            int n = editable_run(ed.pic, ed.p, iw);
-            if (n > 1)
-              std::memmove(ed.text + ed.p + 1, ed.text + ed.p,
-                           static_cast<std::size_t>(n - 1));
-          }
-          ed.text[ed.p] = static_cast<char>(c);
-          ++ed.p;
-        }
-        // any other value below 32 is ignored
         break;
     }
-    if (!moving) continue;
+    target = -1;
+    return key == kEsc || key == ctrl('Q') || key == ctrl('W') || key > 255 || key < 0;
+  }
 
-    // Leaving the field (or trying to).
+  // A character typed at the edit position (32 to 255): the point of a
+  // numeric field with decimals, or a character the picture accepts, put
+  // in (pushing the rest of the run right in insert mode); a refused one
+  // rings the bell.
+  void type(int iw) {
+    const bool numeric_pos = ed.p < static_cast<int>(ed.pic.size()) &&
+                             (ed.pic[ed.p] == '9' || ed.pic[ed.p] == '#');
+    if (key == '.' && numeric_pos && f->decimals > 0) {
+      if (!ed.decimal_point(*f)) ring_bell();
+      return;
+    }
+    int c = accept_char(f->type, ed.pic, ed.p, key);
+    if (c < 0) {
+      ring_bell();
+      return;
+    }
+    if (insert_mode()) {
+      int n = editable_run(ed.pic, ed.p, iw);
+      if (n > 1)
+        std::memmove(ed.text + ed.p + 1, ed.text + ed.p, static_cast<std::size_t>(n - 1));
+    }
+    ed.text[ed.p] = static_cast<char>(c);
+    ++ed.p;
+  }
+
+  // Leaving the field for `target`, or trying to: the field is stored, its
+  // check and the date rule may keep the cursor in it. False when the form
+  // is over (no target, or the field was released by its check).
+  bool leave(std::int16_t target) {
     if (beep_on()) ring_bell();
     w4set_colour(window_colour);
     store_text(*f, ed.text, ed.pic);
     bool stay = false;
-    if (key != kEsc && key != kCtrlQ) {
+    if (key != kEsc && key != ctrl('Q')) {
       if (f->check) {
         stay = f->check(f) != 0;
         w4current(win);
-        f = g4field(cur);
-        if (!f || f->window != win) break;
+        if (!field_still_there()) return false;
         w = w4record(win);
       }
       if (!stay && f->type == 'D' && stored_date_illegal(*f)) {
         std::string line(ed.text, static_cast<std::size_t>(ed.len));
-        w4message(" Illegal Date: ", line.c_str(), nullptr);
+        w4message_box(" Illegal Date: ", line.c_str());
         w4current(win);
         stay = true;
       }
     }
-    if (stay) continue;
+    if (stay) return true;
     std::int16_t left = cur;
     if (target >= 0 && field_of(target, win)) {
       cur = target;
@@ -296,13 +317,44 @@ int g4read_form() {
       target = -1;
     }
     if (G4Field* l = g4field(left)) draw_field(*l);
-    if (target < 0) break;
+    return target >= 0;
+  }
+};
+
+}  // namespace
+
+int g4read_form() {
+  g4show_all();
+  FormRead r;
+  r.win = w4current(-1);
+  r.w = r.win < 0 ? nullptr : w4record(r.win);
+  if (!r.w) return 0;
+  r.window_colour = w4set_colour(-1);
+  r.cur = r.w->first_field;
+  r.f = g4field(r.cur);
+  if (!r.f) return 0;
+  r.ed.load(*r.f);
+
+  while (r.field_still_there()) {
+    w4set_colour(r.f->colour);
+    const int iw = std::clamp<int>(r.f->input_width, 1, kEditMax);
+    const int dw = std::clamp<int>(r.f->display_width, 1, kEditMax);
+    const FormRead::Got got = r.take_key(dw);
+    if (got == FormRead::Got::kGone) break;
+    if (got == FormRead::Got::kAgain) continue;
+    if (r.edit_key(iw)) continue;
+    std::int16_t target = -1;
+    if (!r.leaving_key(target)) {
+      if (r.key >= 32) r.type(iw);  // any other value below 32 is ignored
+      continue;
+    }
+    if (!r.leave(target)) break;
   }
 
-  w = w4record(win);
-  if (w && w->release_option != 0) g4release_fields(win);
-  w4set_colour(window_colour);
+  W4Window* w = w4record(r.win);
+  if (w && w->release_option != 0) g4release_fields(r.win);
+  w4set_colour(r.window_colour);
   w4field_message(nullptr);
   w4place_cursor(-1, -1);
-  return key;
+  return r.key;
 }

@@ -73,3 +73,7 @@ std::int16_t n4open_submenu(std::int16_t value);
 int n4run_depth();
 // Menu-item records in use.
 int n4items_in_use();
+// The menus' shared state (typed prefix, key reader, running depth) as at
+// program start, for tests and embedding; the items themselves live in the
+// window system's table (w4reset_system).
+void n4reset();

@@ -4,12 +4,13 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "dbkit/menu/menu.h"
 #include "dbkit/window/h4.h"
 #include "dbkit/window/window_record.h"
 
-namespace dbkit::menu_detail {
+namespace dbkit::menu {
 
 // One menu item. Its chain links (next, previous) are the record table's own.
 struct Item {
@@ -39,6 +40,8 @@ struct Shared {
   // submenu); -1 outside a routine.
   std::int16_t acting_item = -1;
   int run_depth = 0;
+  // Per window handle: how often its chain of items was released.
+  std::vector<unsigned> close_counts;
 };
 
 Shared& shared();
@@ -56,4 +59,4 @@ bool check_window(std::int16_t window, const char* routine);
 // are released, so that a running menu sees that an action closed it.
 unsigned closes_of(std::int16_t window);
 
-}  // namespace dbkit::menu_detail
+}  // namespace dbkit::menu

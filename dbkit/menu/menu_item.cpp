@@ -11,14 +11,16 @@
 #include "dbkit/window/window.h"
 #include "dbkit/window/window_record.h"
 
-namespace dbkit::menu_detail {
+namespace dbkit::menu {
+
+Shared& shared() {
+  static Shared s;
+  return s;
+}
 
 namespace {
 
-std::vector<unsigned>& close_counts() {
-  static std::vector<unsigned> counts;
-  return counts;
-}
+std::vector<unsigned>& close_counts() { return shared().close_counts; }
 
 // Called by w4close_window with the first item of the window being closed.
 void release_items(std::int16_t window, std::int16_t first) {
@@ -33,11 +35,6 @@ void release_items(std::int16_t window, std::int16_t first) {
 }
 
 }  // namespace
-
-Shared& shared() {
-  static Shared s;
-  return s;
-}
 
 Item* item(std::int16_t handle) {
   if (handle < 0) return nullptr;
@@ -59,7 +56,7 @@ bool opens_submenu(const Item& it) {
 
 bool check_window(std::int16_t window, const char* routine) {
   if (w4is_window(window)) return true;
-  w4report_error(700, routine, static_cast<const char*>(nullptr));
+  w4report(700, routine);
   return false;
 }
 
@@ -69,9 +66,9 @@ unsigned closes_of(std::int16_t window) {
   return counts[static_cast<std::size_t>(window)];
 }
 
-}  // namespace dbkit::menu_detail
+}  // namespace dbkit::menu
 
-using namespace dbkit::menu_detail;
+using namespace dbkit::menu;
 
 std::int16_t n4item_add(const char* text) { return n4item_add_at(-1, -1, text); }
 
@@ -238,11 +235,8 @@ void n4set_key_reader(N4KeyReader reader) { shared().key_reader = reader; }
 
 int n4run_depth() { return shared().run_depth; }
 
+void n4reset() { dbkit::menu::shared() = dbkit::menu::Shared{}; }
+
 int n4items_in_use() {
-  const H4Table& t = w4item_table();
-  if (!h4created(t)) return 0;
-  int n = 0;
-  for (int h = 0; h < h4count(t); ++h)
-    if (h4in_use(t, static_cast<std::int16_t>(h))) ++n;
-  return n;
+  return h4records_in_use(w4item_table());
 }

@@ -3,10 +3,11 @@
 // the windows of their submenus.
 #include "dbkit/menu/menu.h"
 #include "dbkit/menu/menu_internal.h"
+#include "dbkit/platform/keys.h"
 #include "dbkit/window/window.h"
 #include "dbkit/window/window_record.h"
 
-using namespace dbkit::menu_detail;
+using namespace dbkit::menu;
 
 namespace {
 
@@ -134,8 +135,8 @@ int calc_lotus(std::int16_t window, std::int16_t row, std::int16_t col) {
   W4Window* w = w4record(window);
   w->first_row = row;
   w->first_col = col;
-  w->leave_key1 = 27;
-  w->leave_key2 = 47;
+  w->leave_key1 = dbkit::keys::kEsc;
+  w->leave_key2 = '/';
   w->leave_low = 0;
   w->leave_high = 0;
 

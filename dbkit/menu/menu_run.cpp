@@ -8,10 +8,11 @@
 #include "dbkit/menu/menu.h"
 #include "dbkit/menu/menu_internal.h"
 #include "dbkit/platform/keys.h"
+#include "dbkit/window/numtext.h"
 #include "dbkit/window/window.h"
 #include "dbkit/window/window_record.h"
 
-using namespace dbkit::menu_detail;
+using namespace dbkit::menu;
 namespace keys = dbkit::keys;
 
 namespace {
@@ -267,7 +268,7 @@ int hot_key(Run& r, int k) {
   bool ignore_case = w->ignore_case != 0;
   int upper = k, lower = k;
   if (ignore_case && k <= 126) {
-    upper = std::toupper(k);
+    upper = c4upper(k);
     lower = std::tolower(k);
   }
   Shared& sh = shared();
@@ -350,6 +351,132 @@ struct DepthCount {
 
 }  // namespace
 
+namespace {
+
+// The keys of a run that step the bar along the menu's direction and those
+// of the other direction (which leave a menu that leaves on arrows).
+struct Arrows {
+  int next1, next2, prev1, prev2;
+  int other[4];
+  explicit Arrows(bool across)
+      : next1(across ? keys::kRight : keys::kDown),
+        next2(across ? keys::ctrl('D') : keys::ctrl('X')),
+        prev1(across ? keys::kLeft : keys::kUp),
+        prev2(across ? keys::ctrl('S') : keys::ctrl('E')),
+        other{across ? keys::kUp : keys::kLeft, across ? keys::kDown : keys::kRight,
+              across ? keys::ctrl('E') : keys::ctrl('S'), across ? keys::ctrl('X') : keys::ctrl('D')} {}
+  bool is_other(int key) const { return std::find(std::begin(other), std::end(other), key) != std::end(other); }
+};
+
+// What a step of the run decided: go on, or leave the menu with `value`.
+struct Outcome {
+  bool leave = false;
+  int value = 0;
+};
+Outcome leave_with(int value) { return {true, value}; }
+
+// The key to act on for the item at the cursor: the key an action handed
+// back (its leave key counts as none), else the item's key routine's, else
+// the keyboard's. A routine that closes the menu or returns a negative
+// value ends the run.
+Outcome obtain_key(Run& r, int& pending, int& key) {
+  const Item* it = item(r.cur);
+  W4Window* w = w4record(it->window);
+  if (pending > 0) {
+    key = pending == w->leave_key1 ? 0 : pending;
+    pending = 0;
+    w4menu_message(it->message);
+    return {};
+  }
+  if (it->key_routine) {
+    int res = call_routine(it->key_routine, r.cur);
+    if (menu_gone(r) || res < 0) return leave_with(res);
+    it = item(r.cur);
+    w4current(it->window);
+    if (res > 0) {
+      key = res;
+      return {};
+    }
+  }
+  w4menu_message(it->message);
+  key = read_key();
+  return {};
+}
+
+// Moves of the bar and the prefix's Backspace; true when `key` was one
+// (a cross arrow of a menu that leaves on arrows ends the run).
+bool bar_key(Run& r, const Arrows& arrows, int key, Outcome& out) {
+  W4Window* w = w4record(item(r.cur)->window);
+  if (key == keys::kHome || key == keys::ctrl('A')) {
+    go_end(r, false);
+  } else if (key == keys::kEnd) {
+    go_end(r, true);
+  } else if (key == keys::kPgUp || key == keys::ctrl('R')) {
+    page(r, -1);
+  } else if (key == keys::kPgDn || key == keys::ctrl('N')) {
+    page(r, +1);
+  } else if (key == arrows.next1 || key == arrows.next2) {
+    step(r, +1);
+  } else if (key == arrows.prev1 || key == arrows.prev2) {
+    step(r, -1);
+  } else if (arrows.is_other(key)) {
+    if (w->leave_on_arrows) out = leave_with(key);
+  } else if (key == keys::kBackspace) {
+    if (shared().prefix_len > 0) {
+      --shared().prefix_len;
+      draw_current(r);
+    }
+  } else {
+    return false;
+  }
+  return true;
+}
+
+// Enter on the item at the cursor: an item without action or key routine
+// ends the run with its value; an action runs, and a key it hands back is
+// acted on next. True when Enter was taken here (an action ran or the run
+// ends); false leaves it to the other keys.
+bool enter_key(Run& r, int& pending, Outcome& out) {
+  const Item* it = item(r.cur);
+  if (shared().prefix_len > 0) {
+    clear_prefix();
+    draw_item(r, r.cur, r.slot, Look::kHighlight);
+  }
+  if (!it->action && !it->key_routine) {
+    out = leave_with(it->return_value);
+    return true;
+  }
+  if (!it->action) return false;
+  int res = call_routine(it->action, r.cur);
+  if (menu_gone(r) || res < 0) {
+    out = leave_with(res);
+    return true;
+  }
+  pending = res;
+  it = item(r.cur);
+  w4current(it->window);
+  if (!w4record(it->window)->redraw) draw_item(r, r.cur, r.slot, Look::kHighlight);
+  return true;
+}
+
+// A key that is no move: the window's leave keys end the run, a hot key
+// moves to its item (and may run it, handing back a key), a key in the
+// leave range ends the run.
+Outcome other_key(Run& r, int& pending, int key) {
+  W4Window* w = w4record(item(r.cur)->window);
+  if (key == w->leave_key1 || key == w->leave_key2) return leave_with(key);
+  if (key <= kHighestKey) {
+    int res = hot_key(r, key);
+    if (res >= 0)
+      pending = res;
+    else if (key >= w->leave_low && key <= w->leave_high)
+      return leave_with(key);
+  }
+  return {};
+}
+
+}  // namespace
+
 int n4run(std::int16_t window) {
   std::int16_t caller = w4current(window);
   W4Window* w = w4record(window);
@@ -394,14 +521,7 @@ int n4run(std::int16_t window) {
     go_end(r, false);
   }
 
-  int next1 = r.across ? keys::kRight : keys::kDown;
-  int next2 = r.across ? keys::ctrl('D') : keys::ctrl('X');
-  int prev1 = r.across ? keys::kLeft : keys::kUp;
-  int prev2 = r.across ? keys::ctrl('S') : keys::ctrl('E');
-  int other[4] = {r.across ? keys::kUp : keys::kLeft, r.across ? keys::kDown : keys::kRight,
-                  r.across ? keys::ctrl('E') : keys::ctrl('S'),
-                  r.across ? keys::ctrl('X') : keys::ctrl('D')};
-
+  const Arrows arrows(r.across);
   int pending = 0;
   for (;;) {
     const Item* it = item(r.cur);
@@ -414,85 +534,18 @@ int n4run(std::int16_t window) {
       draw_page(r);
     }
 
-    // Obtain a key.
     int key = 0;
-    if (pending > 0) {
-      key = pending == w->leave_key1 ? 0 : pending;
-      pending = 0;
-      w4menu_message(it->message);
-    } else {
-      bool have = false;
-      if (it->key_routine) {
-        int res = call_routine(it->key_routine, r.cur);
-        if (menu_gone(r)) return leave(res);
-        if (res < 0) return leave(res);
-        if (res > 0) {
-          key = res;
-          have = true;
-        }
-        it = item(r.cur);
-        w4current(it->window);
-      }
-      if (!have) {
-        w4menu_message(it->message);
-        key = read_key();
-      }
-    }
-
-    w4current(it->window);
-    w = w4record(it->window);
+    Outcome out = obtain_key(r, pending, key);
+    if (out.leave) return leave(out.value);
+    w4current(item(r.cur)->window);
     if (key <= 0) continue;
 
-    if (key == keys::kHome || key == keys::ctrl('A')) {
-      go_end(r, false);
-    } else if (key == keys::kEnd) {
-      go_end(r, true);
-    } else if (key == keys::kPgUp || key == keys::ctrl('R')) {
-      page(r, -1);
-    } else if (key == keys::kPgDn || key == keys::ctrl('N')) {
-      page(r, +1);
-    } else if (key == next1 || key == next2) {
-      step(r, +1);
-    } else if (key == prev1 || key == prev2) {
-      step(r, -1);
-    } else if (std::find(std::begin(other), std::end(other), key) != std::end(other)) {
-      if (w->leave_on_arrows) return leave(key);
-    } else if (key == keys::kBackspace) {
-      if (shared().prefix_len > 0) {
-        --shared().prefix_len;
-        draw_current(r);
-      }
-    } else {
-      bool treat_as_other = true;
-      if (key == keys::kEnter) {
-        if (shared().prefix_len > 0) {
-          clear_prefix();
-          draw_item(r, r.cur, r.slot, Look::kHighlight);
-        }
-        if (!it->action && !it->key_routine) return leave(it->return_value);
-        if (it->action) {
-          treat_as_other = false;
-          int res = call_routine(it->action, r.cur);
-          if (menu_gone(r)) return leave(res);
-          if (res < 0) return leave(res);
-          pending = res;
-          it = item(r.cur);
-          w4current(it->window);
-          w = w4record(it->window);
-          if (!w->redraw) draw_item(r, r.cur, r.slot, Look::kHighlight);
-        }
-      }
-      if (treat_as_other) {
-        if (key == w->leave_key1 || key == w->leave_key2) return leave(key);
-        if (key <= kHighestKey) {
-          int res = hot_key(r, key);
-          if (res >= 0)
-            pending = res;
-          else if (key >= w->leave_low && key <= w->leave_high)
-            return leave(key);
-        }
-      }
+    if (bar_key(r, arrows, key, out) || (key == keys::kEnter && enter_key(r, pending, out))) {
+      if (out.leave) return leave(out.value);
+      continue;
     }
+    out = other_key(r, pending, key);
+    if (out.leave) return leave(out.value);
   }
 }
 

@@ -32,7 +32,7 @@ bool BatchPlatform::write_device(int handle, std::span<const std::uint8_t> bytes
       std::fflush(stdout);
       return append_printer(bytes);
     default:
-      return false;
+      return refuse_device();
   }
   if (bytes.empty()) return true;
   if (handle == 1) {
@@ -43,13 +43,16 @@ bool BatchPlatform::write_device(int handle, std::span<const std::uint8_t> bytes
       file_count_calls(1);
       const ssize_t n = ::write(STDOUT_FILENO, at, left);
       if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) return false;
+      if (n <= 0) return refuse_device();
       at += n;
       left -= static_cast<std::size_t>(n);
     }
     return true;
   }
-  return std::fwrite(bytes.data(), 1, bytes.size(), stream) == bytes.size();
+  // A stream that takes less is not a file this platform names: it fails
+  // without a reason, as a refused handle does.
+  if (std::fwrite(bytes.data(), 1, bytes.size(), stream) == bytes.size()) return true;
+  return refuse_device();
 }
 
 void BatchPlatform::lock_wait_started(std::string_view file_name) {

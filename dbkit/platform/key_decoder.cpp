@@ -133,94 +133,7 @@ KeyDecoder::Step KeyDecoder::decode_one(bool final) {
     }
   }
 
-  if (b == kEscByte) {
-    if (buf_.size() == 1) {
-      if (!final) return Step::kNeedMore;
-      take(1);
-      emit(keys::kEsc);
-      return Step::kDone;
-    }
-    const std::uint8_t b1 = buf_[1];
-    if (b1 == '[' || b1 == 'O') {
-      // The linux console's F1-F5: ESC [ [ A..E.
-      if (b1 == '[' && buf_.size() >= 3 && buf_[2] == '[') {
-        if (buf_.size() < 4) {
-          if (!final) return Step::kNeedMore;
-          take(buf_.size());
-          return Step::kDone;
-        }
-        std::uint8_t f = buf_[3];
-        take(4);
-        if (f >= 'A' && f <= 'E') emit(keys::kF1 + (f - 'A') * 0x100);
-        return Step::kDone;
-      }
-      // Parameter bytes 0x30-0x3F, intermediates 0x20-0x2F, a final byte
-      // 0x40-0x7E. Anything else breaks the sequence off: what was read is
-      // dropped and the odd byte is decoded on its own.
-      std::string params;
-      std::size_t i = 2;
-      for (;; ++i) {
-        if (i >= buf_.size()) {
-          if (!final && i < kMaxSequence) return Step::kNeedMore;
-          if (i >= kMaxSequence) discarding_ = true;
-          if (i == 2 && b1 == 'O') {
-            // ESC O with nothing after it: Alt-O.
-            take(2);
-            emit(keys::alt('O'));
-            return Step::kDone;
-          }
-          take(i);
-          return Step::kDone;
-        }
-        if (i >= kMaxSequence) {
-          take(i);
-          discarding_ = true;
-          return Step::kDone;
-        }
-        const std::uint8_t c = buf_[i];
-        if (c >= 0x20 && c <= 0x3F) {
-          params.push_back(static_cast<char>(c));
-          continue;
-        }
-        if (c >= 0x40 && c <= 0x7E) break;
-        take(i);
-        return Step::kDone;
-      }
-      const char fin = static_cast<char>(buf_[i]);
-      take(i + 1);
-      // Private sequences ("<", "=", ">", "?" first) are reports, not keys.
-      if (!params.empty() && params[0] >= '<' && params[0] <= '?') return Step::kDone;
-      std::vector<int> p = parse_params(params);
-      int key = 0;
-      if (fin == '~') {
-        if (b1 == '[') key = tilde_key(p);
-      } else if (b1 == 'O' && fin == 'M' && params.empty()) {
-        key = keys::kEnter;  // keypad Enter in application mode
-      } else {
-        key = letter_final_key(fin, p);
-      }
-      emit(key);
-      return Step::kDone;
-    }
-    if ((b1 >= 'a' && b1 <= 'z') || (b1 >= 'A' && b1 <= 'Z')) {
-      take(2);
-      emit(keys::alt(static_cast<char>(b1)));
-      return Step::kDone;
-    }
-    if (b1 >= 0x20 && b1 < 0x7F) {
-      // Alt with another printable key: the PC codes where it has them,
-      // else nothing; never Esc followed by the character.
-      take(2);
-      emit(alt_other(b1));
-      return Step::kDone;
-    }
-    // Esc followed by a control byte, another Esc or a non-ASCII byte: the
-    // Esc stands alone and the byte is decoded on its own.
-    take(1);
-    emit(keys::kEsc);
-    return Step::kDone;
-  }
-
+  if (b == kEscByte) return decode_escape(final);
   if (b == 0x7F || b == 0x08) {
     take(1);
     emit(keys::kBackspace);
@@ -231,8 +144,107 @@ KeyDecoder::Step KeyDecoder::decode_one(bool final) {
     emit(b);  // 0 (Ctrl-Space) is no key and is dropped by emit
     return Step::kDone;
   }
+  return decode_utf8(final);
+}
 
-  // UTF-8.
+// Esc alone, Esc with a letter or another printable key (Alt), or the
+// start of a control sequence.
+KeyDecoder::Step KeyDecoder::decode_escape(bool final) {
+  if (buf_.size() == 1) {
+    if (!final) return Step::kNeedMore;
+    take(1);
+    emit(keys::kEsc);
+    return Step::kDone;
+  }
+  const std::uint8_t b1 = buf_[1];
+  if (b1 == '[' || b1 == 'O') return decode_sequence(final);
+  if ((b1 >= 'a' && b1 <= 'z') || (b1 >= 'A' && b1 <= 'Z')) {
+    take(2);
+    emit(keys::alt(static_cast<char>(b1)));
+    return Step::kDone;
+  }
+  if (b1 >= 0x20 && b1 < 0x7F) {
+    // Alt with another printable key: the PC codes where it has them,
+    // else nothing; never Esc followed by the character.
+    take(2);
+    emit(alt_other(b1));
+    return Step::kDone;
+  }
+  // Esc followed by a control byte, another Esc or a non-ASCII byte: the
+  // Esc stands alone and the byte is decoded on its own.
+  take(1);
+  emit(keys::kEsc);
+  return Step::kDone;
+}
+
+// "Esc [" or "Esc O" and what follows.
+KeyDecoder::Step KeyDecoder::decode_sequence(bool final) {
+  const std::uint8_t b1 = buf_[1];
+  // The linux console's F1-F5: ESC [ [ A..E.
+  if (b1 == '[' && buf_.size() >= 3 && buf_[2] == '[') {
+    if (buf_.size() < 4) {
+      if (!final) return Step::kNeedMore;
+      take(buf_.size());
+      return Step::kDone;
+    }
+    std::uint8_t f = buf_[3];
+    take(4);
+    if (f >= 'A' && f <= 'E') emit(keys::kF1 + (f - 'A') * 0x100);
+    return Step::kDone;
+  }
+  // Parameter bytes 0x30-0x3F, intermediates 0x20-0x2F, a final byte
+  // 0x40-0x7E. Anything else breaks the sequence off: what was read is
+  // dropped and the odd byte is decoded on its own.
+  std::string params;
+  std::size_t i = 2;
+  for (;; ++i) {
+    if (i >= buf_.size()) {
+      if (!final && i < kMaxSequence) return Step::kNeedMore;
+      if (i >= kMaxSequence) discarding_ = true;
+      if (i == 2 && b1 == 'O') {
+        // ESC O with nothing after it: Alt-O.
+        take(2);
+        emit(keys::alt('O'));
+        return Step::kDone;
+      }
+      take(i);
+      return Step::kDone;
+    }
+    if (i >= kMaxSequence) {
+      take(i);
+      discarding_ = true;
+      return Step::kDone;
+    }
+    const std::uint8_t c = buf_[i];
+    if (c >= 0x20 && c <= 0x3F) {
+      params.push_back(static_cast<char>(c));
+      continue;
+    }
+    if (c >= 0x40 && c <= 0x7E) break;
+    take(i);
+    return Step::kDone;
+  }
+  const char fin = static_cast<char>(buf_[i]);
+  take(i + 1);
+  // Private sequences ("<", "=", ">", "?" first) are reports, not keys.
+  if (!params.empty() && params[0] >= '<' && params[0] <= '?') return Step::kDone;
+  std::vector<int> p = parse_params(params);
+  int key = 0;
+  if (fin == '~') {
+    if (b1 == '[') key = tilde_key(p);
+  } else if (b1 == 'O' && fin == 'M' && params.empty()) {
+    key = keys::kEnter;  // keypad Enter in application mode
+  } else {
+    key = letter_final_key(fin, p);
+  }
+  emit(key);
+  return Step::kDone;
+}
+
+// A UTF-8 character: its code page 437 character when it has one above 127;
+// a broken, overlong or invalid one gives no key.
+KeyDecoder::Step KeyDecoder::decode_utf8(bool final) {
+  const std::uint8_t b = buf_[0];
   std::size_t len = 0;
   char32_t u = 0;
   if (b >= 0xC2 && b <= 0xDF) {

@@ -17,6 +17,7 @@
 #include <string>
 
 #include "dbkit/platform/batch.h"
+#include "dbkit/platform/printer_file.h"
 
 namespace dbkit::platform {
 
@@ -30,6 +31,11 @@ bool write_all(int fd, const std::uint8_t* data, std::size_t n) {
     ssize_t w = ::write(fd, data, n);
     if (w < 0) {
       if (errno == EINTR) continue;
+      return false;
+    }
+    if (w == 0) {
+      // Nothing taken and no error given: stop rather than try forever.
+      errno = EIO;
       return false;
     }
     data += w;
@@ -120,7 +126,7 @@ bool Platform::write_device(int handle, std::span<const std::uint8_t> bytes) {
     case 4:
       return append_printer(bytes);
     default:
-      return false;
+      return refuse_device();
   }
 }
 
@@ -191,11 +197,23 @@ void Platform::teletype(std::span<const std::uint8_t> bytes) {
 bool Platform::append_printer(std::span<const std::uint8_t> bytes) {
   // Opened for each write, in append mode, so that the file is never
   // truncated and always lands in the directory current at the time.
-  int fd = ::open("PRINTER.PRN", O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
-  if (fd < 0) return false;
-  bool ok = write_all(fd, bytes.data(), bytes.size());
-  if (::close(fd) != 0) ok = false;
-  return ok;
+  auto failed = [this] {
+    device_failure_ = {kPrinterFileName, errno > 0 ? errno : EIO};
+    return false;
+  };
+  int fd;
+  do {
+    fd = ::open(kPrinterFileName, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return failed();
+  if (!write_all(fd, bytes.data(), bytes.size())) {
+    const int error = errno;
+    ::close(fd);
+    errno = error;
+    return failed();
+  }
+  if (::close(fd) != 0 && errno != EINTR) return failed();
+  return true;
 }
 
 // --- Clock, memory, waits, errors -----------------------------------------

@@ -86,7 +86,8 @@ class Platform {
   // Handles 0 (console) and 1 (standard output) go to the screen as a
   // teletype at the console cursor (or, on the batch platform, to the
   // process's own streams); 4 (printer) appends to PRINTER.PRN in the current
-  // directory. Returns false for a handle the platform refuses.
+  // directory. Returns false for a handle the platform refuses, and for a
+  // write that failed (then device_failure says which file and why).
   virtual bool write_device(int handle, std::span<const std::uint8_t> bytes);
   bool write_device(int handle, std::string_view text) {
     return write_device(
@@ -94,6 +95,14 @@ class Platform {
                     reinterpret_cast<const std::uint8_t*>(text.data()),
                     text.size()));
   }
+  // Why the last write_device that returned false failed: the file that
+  // could not be written and the system's error number, or {nullptr, 0}
+  // when the handle was refused outright (nothing was tried).
+  struct DeviceFailure {
+    const char* file = nullptr;
+    int error = 0;
+  };
+  DeviceFailure device_failure() const { return device_failure_; }
   // Moves the teletype console cursor (w4clear_rows(-1) homes it).
   void home_console() { console_row_ = 0; console_col_ = 0; }
   int console_row() const { return console_row_; }
@@ -125,13 +134,20 @@ class Platform {
   virtual void ring_bell() {}
   // The teletype shared by handles 0 and 1 on screen platforms.
   void teletype(std::span<const std::uint8_t> bytes);
-  // Appends to PRINTER.PRN; false when the file cannot be written.
+  // Appends to PRINTER.PRN; false when the file cannot be written (the
+  // reason kept for device_failure).
   bool append_printer(std::span<const std::uint8_t> bytes);
+  // A handle refused without trying a write: returns false with no reason.
+  bool refuse_device() {
+    device_failure_ = {};
+    return false;
+  }
 
   std::array<std::uint8_t, kScreenBytes> vram_{};
   int cursor_row_ = 0, cursor_col_ = 0;
   int cursor_first_ = 6, cursor_last_ = 7;
   int console_row_ = 0, console_col_ = 0;
+  DeviceFailure device_failure_;
 };
 
 // The installed platform. Until one is installed a batch platform is used.

@@ -40,6 +40,11 @@ class KeyDecoder {
   enum class Step { kNeedMore, kDone };
   // Decodes from the front of buf_; kNeedMore when it needs more bytes.
   Step decode_one(bool final);
+  // The parts of decode_one: what starts with Esc, the control sequence
+  // after "Esc [" or "Esc O", and a UTF-8 character.
+  Step decode_escape(bool final);
+  Step decode_sequence(bool final);
+  Step decode_utf8(bool final);
   void take(std::size_t n) { buf_.erase(buf_.begin(), buf_.begin() + static_cast<long>(n)); }
   void emit(int key) { if (key > 0) keys_.push_back(key); }
 

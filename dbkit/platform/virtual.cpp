@@ -60,7 +60,7 @@ bool VirtualPlatform::write_device(int handle, std::span<const std::uint8_t> byt
   bool accepted = handle == 0 || handle == 1 || handle == 4 ||
                   std::find(extra_handles_.begin(), extra_handles_.end(), handle) !=
                       extra_handles_.end();
-  if (!accepted) return false;
+  if (!accepted) return refuse_device();
   output_[handle].append(reinterpret_cast<const char*>(bytes.data()), bytes.size());
   if (handle == 0 || handle == 1) teletype(bytes);
   if (handle == 4 && printer_file_) return append_printer(bytes);

@@ -49,8 +49,7 @@ void r4close(R4Output& out) {
 int r4printer_check() {
   int r = dbkit::platform::printer_file_check();
   if (r == 0) return 0;
-  w4report_error(160, dbkit::platform::kPrinterFileName, std::strerror(-r),
-                 static_cast<const char*>(nullptr));
+  w4report(160, dbkit::platform::kPrinterFileName, std::strerror(-r));
   return -1;
 }
 
@@ -103,7 +102,7 @@ int r4col(const R4Output& out) {
 int r4wait_key() { return g4read_key(); }
 
 int r4pause_box(R4Output& out, const char* text) {
-  int key = w4message(text, static_cast<const char*>(nullptr));
+  int key = w4message_box(text);
   select(out);
   return key;
 }

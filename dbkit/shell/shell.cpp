@@ -11,7 +11,6 @@
 #include "dbkit/menu/menu.h"
 #include "dbkit/table/d4.h"
 #include "dbkit/window/window.h"
-#include "dbkit/window/window_record.h"
 
 namespace {
 
@@ -166,3 +165,4 @@ std::int16_t shell_backdrop_window() { return shell().backdrop; }
 std::int16_t shell_menu_window() { return shell().menu; }
 void shell_close_menu_window() { close_window(shell().menu); }
 void shell_close_backdrop() { close_window(shell().backdrop); }
+void shell_reset() { shell() = Shell{}; }

@@ -119,3 +119,7 @@ std::int16_t shell_menu_window();
 // Hide and close the menu window / the backdrop if still open.
 void shell_close_menu_window();
 void shell_close_backdrop();
+
+// Forgets the menu's windows and the program running (for the library's
+// reset, which drops every window itself).
+void shell_reset();

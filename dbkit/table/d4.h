@@ -1,16 +1,32 @@
 // The table layer's public operations: start-up of the storage, opening and
 // closing dBASE III data files, moving through records in record-number or
 // index order, reading, writing, appending, deletion marks and packing, the
-// table lock protocol, and field access by field reference.
+// table lock protocol, field access by field reference, and the read-only
+// queries a tool or a program needs about an open table.
 //
-// Every operation acts on the current table (d4current) except the field
-// operations, whose reference names its own table. Failures are reported
-// through w4report_error and return a negative value.
+// Contract. Every operation acts on the current table (d4current) except
+// the field operations, whose reference names its own table, and the
+// queries, which name their table. d4start must have run first; until then
+// every operation but d4start fails. A failure is reported through
+// w4report_error (the error window, or one line on a batch platform) before
+// a negative value comes back; the queries report nothing and answer with
+// -1, 0 or nullptr for a reference that is not open. Nothing is written to a
+// file before a write, append, pack or close asks for it; a table left open
+// stays open (and locked as it was) until closed.
 #pragma once
 
 #include <cstdint>
 
-struct D4Table;  // the open-table record (dbkit/table/d4_internal.h)
+struct D4Table;  // the open-table record (opaque outside the storage)
+
+// One field of a table, in file order.
+struct F4Field {
+  char name[11];         // as stored, zero-terminated (cut at 10 characters)
+  char type;             // C, N, F, D, L or M (or whatever the file holds)
+  std::int32_t width;    // characters in the record
+  std::int16_t decimals; // 0 for C
+  std::int32_t offset;   // first character in the record; the first field is at 1
+};
 
 // Result codes of moves and seeks.
 inline constexpr int kD4Done = 0;
@@ -19,7 +35,16 @@ inline constexpr int kD4NotFound = 2;
 inline constexpr int kD4AtEnd = 3;
 
 // --- Set-up and tables -------------------------------------------------------
+// Starts the storage once: the table, index and block record tables, the
+// window system, the expression area and the work memory. 0; -1 when it has
+// started already or could not start.
 int d4start();
+// Back to the state before d4start, for tests and for embedding the library
+// (a program never calls it): every open table is closed as d4close_every
+// does, the index, block and table record tables and the work memory are
+// dropped, and the next d4start starts afresh. 0, or -1 when a close failed
+// (the state is reset all the same).
+int d4reset();
 std::int16_t d4open_table(const char* name);
 std::int16_t d4open_shared(const char* name);
 // Opens the table for looking only, as d4open_shared does, with the file
@@ -71,7 +96,31 @@ const char* d4fields_problem(const D4FieldSpec* fields, int count, int* bad_fiel
 int d4create_table(const char* name, const D4FieldSpec* fields, int count);
 
 // The record of an open table, nullptr for a reference that is not open.
+// Opaque outside the storage: pass it to d4changed, ask the queries below.
 D4Table* d4table(std::int16_t table);
+// Closes the current table as d4close_current does but leaves the header
+// as it is (no date or count stamp): for tools that only look at a table.
+int d4close_current_unstamped();
+
+// --- Queries of an open table (nothing reported; -1 / nullptr when `table`
+// is not open) -------------------------------------------------------------------
+// The completed, upper-cased file name the table was opened by.
+const char* d4name_of(std::int16_t table);
+// 1 (the deletion mark) + the sum of the field widths.
+std::int32_t d4record_length_of(std::int16_t table);
+std::int16_t d4field_count_of(std::int16_t table);
+// Field n (from 0) in file order; valid while the table is open.
+const F4Field* d4field_at(std::int16_t table, int n);
+// The current record's bytes (d4record_length_of of them, the deletion mark
+// first); the address stays the same while the table is open.
+unsigned char* d4record_buffer(std::int16_t table);
+// The header's length as stored, and its first 10 bytes as read at open
+// (version, last update year - 1900, month, day, stored record count, header
+// length) copied into `out`; 0, or -1 when not open.
+std::int16_t d4header_length_of(std::int16_t table);
+int d4header_bytes(std::int16_t table, unsigned char out[10]);
+// Tables open now (for tests that check nothing is left open).
+int d4tables_open();
 
 // --- Moving --------------------------------------------------------------------
 int d4first();
@@ -85,6 +134,10 @@ int d4at_start();
 int d4write_record(std::int32_t n);
 int d4add_record();
 int d4changed(D4Table* table);
+// Drops the change mark of the current table's record buffer: its edits
+// are not written by the next move or close (the buffer keeps them until a
+// record is read). 0, or -1 without a current table.
+int d4drop_changes();
 int d4mark_deleted(std::int32_t n);
 int d4clear_mark(std::int32_t n);
 int d4is_deleted();

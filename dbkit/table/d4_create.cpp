@@ -11,6 +11,7 @@
 #include "dbkit/table/d4.h"
 #include "dbkit/table/u4.h"
 #include "dbkit/window/error.h"
+#include "dbkit/window/numtext.h"
 
 namespace {
 
@@ -26,17 +27,14 @@ std::string& problem_text() {
 // The field width as stored: D and L fields have a fixed width, which a
 // width of 0 stands for.
 int stored_width(const D4FieldSpec& f) {
-  char type = static_cast<char>(std::toupper(static_cast<unsigned char>(f.type)));
+  const char type = c4upper(f.type);
   if (type == 'D' && f.width == 0) return 8;
   if (type == 'L' && f.width == 0) return 1;
   return f.width;
 }
 
-std::string upper_name(const char* name) {
-  std::string s = name ? name : "";
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
+// A field's name as stored ("" for none).
+std::string upper_name(const char* name) { return c4upper_copy(name ? name : ""); }
 
 }  // namespace
 
@@ -49,7 +47,7 @@ const char* d4field_problem(const D4FieldSpec& f) {
     if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_')
       return "a field name has only letters, digits and _";
   int width = stored_width(f);
-  switch (std::toupper(static_cast<unsigned char>(f.type))) {
+  switch (c4upper(f.type)) {
     case 'C':
       if (width < 1 || width > 254) return "a C field is 1 to 254 characters wide";
       if (f.decimals != 0) return "a C field has no decimals";
@@ -108,7 +106,7 @@ int d4create_table(const char* name, const D4FieldSpec* fields, int count) {
   const std::string whole = u4complete_name(name ? name : "", ".DBF");
   const char* file = whole.c_str();
   if (const char* why = d4fields_problem(fields, count, nullptr)) {
-    w4report_error(100, file, why, static_cast<const char*>(nullptr));
+    w4report(100, file, why);
     return -1;
   }
   int record_length = 1;
@@ -132,7 +130,7 @@ int d4create_table(const char* name, const D4FieldSpec* fields, int count) {
     char* d = bytes.data() + 32 + 32 * static_cast<std::size_t>(i);
     std::string field_name = upper_name(fields[i].name);
     field_name.copy(d, field_name.size());
-    d[11] = static_cast<char>(std::toupper(static_cast<unsigned char>(fields[i].type)));
+    d[11] = c4upper(fields[i].type);
     d[16] = static_cast<char>(stored_width(fields[i]));
     d[17] = static_cast<char>(fields[i].decimals);
   }
@@ -149,7 +147,7 @@ int d4create_table(const char* name, const D4FieldSpec* fields, int count) {
   u4file_close(fd);
   if (wrote != static_cast<long long>(bytes.size())) {
     dbkit::platform::file_remove(file);
-    w4report_error(160, file, static_cast<const char*>(nullptr));
+    w4report(160, file);
     return -1;
   }
   return 0;

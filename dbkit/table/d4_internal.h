@@ -9,16 +9,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "dbkit/table/d4.h"
 #include "dbkit/window/h4.h"
-
-// One field of a table, in file order.
-struct F4Field {
-  char name[11];         // as stored, zero-terminated (cut at 10 characters)
-  char type;             // C, N, F, D, L or M (or whatever the file holds)
-  std::int32_t width;    // characters in the record
-  std::int16_t decimals; // 0 for C
-  std::int32_t offset;   // first character in the record; the first field is at 1
-};
 
 // Lock states of a table.
 inline constexpr std::int16_t kD4NoFileLock = -1;
@@ -81,6 +73,7 @@ struct D4State {
   bool work_lent = false;       // lent to a pack or a rebuild right now
   char* expression_area = nullptr;  // kD4ExpressionAreaSize bytes
   std::vector<D4Table*> by_ref;  // open tables by reference, for quick lookup
+  bool stamp_at_close = true;   // false while d4close_current_unstamped runs
 };
 extern D4State g_d4state;
 inline D4State& d4state() { return g_d4state; }
@@ -130,10 +123,6 @@ int d4changed_every();
 // Writes the record buffer as record n of the table (index keys updated);
 // n <= 0 appends. 0 or negative.
 int d4write_table(std::int16_t table, std::int32_t n);
-
-// Closes the current table as d4close_current does but leaves the header
-// as it is (no date or count stamp): for tools that only look at a table.
-int d4close_current_unstamped();
 
 // Reports error `number` with the table's name and, when `label` is given,
 // the label and n right-aligned in 10 characters.

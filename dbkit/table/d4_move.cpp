@@ -24,7 +24,7 @@ long d4record_reads() { return g_record_reads; }
 
 D4Table* d4table_or_report(std::int16_t table) {
   D4Table* t = d4table(table);
-  if (t == nullptr) w4report_error(240, static_cast<const char*>(nullptr));
+  if (t == nullptr) w4report(240);
   return t;
 }
 
@@ -42,7 +42,7 @@ std::int32_t d4count_of(std::int16_t table) {
     return t->record_count;
   long long length = fio::file_length(t->file);
   if (length < 0) {
-    w4report_error(950, static_cast<const char*>(nullptr));
+    w4report(950);
     return -1;
   }
   long long count = 0;

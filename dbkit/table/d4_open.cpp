@@ -48,6 +48,71 @@ void free_buffers(D4Table* t) {
   t->field_count = 0;
 }
 
+// Reads the header and the field descriptors of the open file `fd` into
+// `t` and gives it its field list and its record buffer block. 0; -1 after
+// the report (200 not a database, 260 record too long, 900 no memory), with
+// whatever was taken left in `t` for free_buffers.
+int load_layout(D4Table* t, int fd, const char* completed) {
+  auto not_a_database = [&]() {
+    w4report(200, completed);
+    return -1;
+  };
+  long long got = fio::file_read_at(fd, std::span<unsigned char>(t->header, 10), 0);
+  if (got != 10) return not_a_database();
+  std::int16_t header_length =
+      static_cast<std::int16_t>(t->header[8] | (t->header[9] << 8));
+  if (header_length < 0) return not_a_database();
+  std::vector<unsigned char> header(static_cast<std::size_t>(header_length));
+  got = fio::file_read_at(fd, header, 0);
+  if (got != header_length) return not_a_database();
+  t->header_length = header_length;
+
+  // Whole descriptors from offset 32 up to the terminator or the end of
+  // the header.
+  std::vector<F4Field> fields;
+  long record_length = 1;
+  for (std::size_t at = kDescriptorSize;
+       at + kDescriptorSize <= header.size() && header[at] != kTerminator;
+       at += kDescriptorSize) {
+    const unsigned char* d = header.data() + at;
+    F4Field f{};
+    std::memcpy(f.name, d, 11);
+    if (std::memchr(f.name, 0, 11) == nullptr) f.name[10] = '\0';
+    f.type = static_cast<char>(d[11]);
+    if (f.type == 'C') {
+      f.width = d[16] | (d[17] << 8);
+      f.decimals = 0;
+    } else {
+      f.width = d[16];
+      f.decimals = d[17];
+    }
+    f.offset = static_cast<std::int32_t>(record_length);
+    record_length += f.width;
+    fields.push_back(f);
+    if (record_length > kMaxRecordLength) break;
+  }
+  if (record_length > kMaxRecordLength) {
+    w4report(260);
+    return -1;
+  }
+
+  t->record_length = static_cast<std::int32_t>(record_length);
+  t->field_count = static_cast<std::int16_t>(fields.size());
+  t->fields = new (std::nothrow) F4Field[fields.empty() ? 1 : fields.size()];
+  std::size_t block = 2 * static_cast<std::size_t>(record_length) + 1;
+  t->previous = new (std::nothrow) unsigned char[block];
+  if (t->fields == nullptr || t->previous == nullptr) {
+    w4report(900);
+    return -1;
+  }
+  if (!fields.empty())
+    std::memcpy(t->fields, fields.data(), fields.size() * sizeof(F4Field));
+  std::memset(t->previous, ' ', block - 1);
+  t->previous[block - 1] = '\0';
+  t->buffer = t->previous + record_length;
+  return 0;
+}
+
 // `shared`: without the whole-file lock; `read_only`: the file opened for
 // reading only (and shared).
 std::int16_t open_table(const char* name, bool shared, bool read_only) {
@@ -75,7 +140,7 @@ std::int16_t open_table(const char* name, bool shared, bool read_only) {
     t->name = new (std::nothrow) char[whole.size() + 1];
     if (t->name == nullptr) {
       free_slot(h);
-      w4report_error(900, static_cast<const char*>(nullptr));
+      w4report(900);
       return -1;
     }
     std::memcpy(t->name, completed, whole.size() + 1);
@@ -93,70 +158,13 @@ std::int16_t open_table(const char* name, bool shared, bool read_only) {
     t->walk_count = -1;
     t->walk_mark = 0;
 
-    auto not_a_database = [&]() {
-      u4file_close(fd);
-      free_slot(h);
-      w4report_error(200, completed, static_cast<const char*>(nullptr));
-      return static_cast<std::int16_t>(-1);
-    };
-    long long got = fio::file_read_at(fd, std::span<unsigned char>(t->header, 10), 0);
-    if (got != 10) return not_a_database();
-    std::int16_t header_length =
-        static_cast<std::int16_t>(t->header[8] | (t->header[9] << 8));
-    if (header_length < 0) return not_a_database();
-    std::vector<unsigned char> header(static_cast<std::size_t>(header_length));
-    got = fio::file_read_at(fd, header, 0);
-    if (got != header_length) return not_a_database();
-    t->header_length = header_length;
-
-    // Whole descriptors from offset 32 up to the terminator or the end of
-    // the header.
-    std::vector<F4Field> fields;
-    long record_length = 1;
-    for (std::size_t at = kDescriptorSize;
-         at + kDescriptorSize <= header.size() && header[at] != kTerminator;
-         at += kDescriptorSize) {
-      const unsigned char* d = header.data() + at;
-      F4Field f{};
-      std::memcpy(f.name, d, 11);
-      if (std::memchr(f.name, 0, 11) == nullptr) f.name[10] = '\0';
-      f.type = static_cast<char>(d[11]);
-      if (f.type == 'C') {
-        f.width = d[16] | (d[17] << 8);
-        f.decimals = 0;
-      } else {
-        f.width = d[16];
-        f.decimals = d[17];
-      }
-      f.offset = static_cast<std::int32_t>(record_length);
-      record_length += f.width;
-      fields.push_back(f);
-      if (record_length > kMaxRecordLength) break;
-    }
-    if (record_length > kMaxRecordLength) {
-      u4file_close(fd);
-      free_slot(h);
-      w4report_error(260, static_cast<const char*>(nullptr));
-      return -1;
-    }
-
-    t->record_length = static_cast<std::int32_t>(record_length);
-    t->field_count = static_cast<std::int16_t>(fields.size());
-    t->fields = new (std::nothrow) F4Field[fields.empty() ? 1 : fields.size()];
-    std::size_t block = 2 * static_cast<std::size_t>(record_length) + 1;
-    t->previous = new (std::nothrow) unsigned char[block];
-    if (t->fields == nullptr || t->previous == nullptr) {
+    if (load_layout(t, fd, completed) < 0) {
+      // The one cleanup of a failed open: buffers, file and slot.
       free_buffers(t);
       u4file_close(fd);
       free_slot(h);
-      w4report_error(900, static_cast<const char*>(nullptr));
       return -1;
     }
-    if (!fields.empty())
-      std::memcpy(t->fields, fields.data(), fields.size() * sizeof(F4Field));
-    std::memset(t->previous, ' ', block - 1);
-    t->previous[block - 1] = '\0';
-    t->buffer = t->previous + record_length;
 
     t->lock_state = kD4NoFileLock;
     t->locked_record = 0;
@@ -173,8 +181,6 @@ std::int16_t open_table(const char* name, bool shared, bool read_only) {
   }
   return h;
 }
-
-bool g_stamp_at_close = true;
 
 }  // namespace
 
@@ -194,7 +200,7 @@ int d4close_current() {
   t->selected_index = -1;
 
   std::int32_t count = -1;
-  if (!g_stamp_at_close) {
+  if (!s.stamp_at_close) {
     // Nothing is stamped, so nothing needs the append area.
   } else if (d4hold_table(h, 0, u4lock_wait(-1)) < 0) {
     failed = true;
@@ -202,7 +208,7 @@ int d4close_current() {
     count = d4count_of(h);
     if (count < 0) failed = true;
   }
-  if (count >= 0 && g_stamp_at_close) {
+  if (count >= 0 && s.stamp_at_close) {
     // Date of today and the record count, whether or not anything changed.
     dbkit::platform::LocalTime now = dbkit::platform::platform().now();
     unsigned char stamp[7];
@@ -227,9 +233,9 @@ int d4close_current() {
 
 int d4close_current_unstamped() {
   struct Restore {
-    ~Restore() { g_stamp_at_close = true; }
+    ~Restore() { d4state().stamp_at_close = true; }
   } restore;
-  g_stamp_at_close = false;
+  d4state().stamp_at_close = false;
   return d4close_current();
 }
 

@@ -6,6 +6,7 @@
 
 #include "dbkit/table/d4.h"
 #include "dbkit/table/d4_internal.h"
+#include "dbkit/table/expr/expr.h"
 #include "dbkit/table/index/index_seams.h"
 #include "dbkit/table/u4.h"
 #include "dbkit/window/error.h"
@@ -27,7 +28,7 @@ int d4start() {
   if (i4seam_start() < 0) return -1;
   s.expression_area = new (std::nothrow) char[kD4ExpressionAreaSize];
   if (s.expression_area == nullptr) {
-    w4report_error(900, static_cast<const char*>(nullptr));
+    w4report(900);
     return -1;
   }
   std::memset(s.expression_area, 0, kD4ExpressionAreaSize);
@@ -36,6 +37,19 @@ int d4start() {
   s.work_size = s.work ? kD4WorkMemorySize : 0;
   s.work_lent = false;
   return 0;
+}
+
+int d4reset() {
+  D4State& s = d4state();
+  int rc = 0;
+  if (s.started && d4close_every() < 0) rc = -1;
+  if (i4seam_reset() < 0) rc = -1;
+  if (u4reset() < 0) rc = -1;
+  e4reset();
+  delete[] s.expression_area;
+  delete[] s.work;
+  s = D4State{};
+  return rc;
 }
 
 D4Table* d4table(std::int16_t table) {
@@ -66,13 +80,13 @@ std::int16_t d4find_open(const char* name) {
 void d4report(int number, const D4Table* t, const char* label, std::int32_t n) {
   const char* name = t ? t->name : "";
   if (label == nullptr) {
-    w4report_error(number, name, static_cast<const char*>(nullptr));
+    w4report(number, name);
     return;
   }
   char digits[11];
   c4long_to_text(n, digits, 10);
   digits[10] = '\0';
-  w4report_error(number, name, label, digits, static_cast<const char*>(nullptr));
+  w4report(number, name, label, digits);
 }
 
 unsigned char* d4work_borrow(std::size_t* size) {

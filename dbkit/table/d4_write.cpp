@@ -98,11 +98,18 @@ int d4changed(D4Table* t) {
   if (t == nullptr) return -1;
   if (!t->changed) return 0;
   if (t->record_number <= 0) {
-    w4report_error(950, "d4changed()", static_cast<const char*>(nullptr));
+    w4report(950, "d4changed()");
     return -1;
   }
   t->changed = 0;
   return d4write_table(t->self, t->record_number) < 0 ? -1 : 0;
+}
+
+int d4drop_changes() {
+  D4Table* t = d4table(d4state().current);
+  if (t == nullptr) return -1;
+  t->changed = 0;
+  return 0;
 }
 
 int d4changed_every() {

@@ -114,7 +114,7 @@ void c3dt_dbf(char* out, double v) {
   std::int16_t month = 0, day = 0;
   if (c4month_and_day(static_cast<std::int16_t>(year), e, &month, &day) < 0) {
     std::memset(out, ' ', 8);
-    w4report_error(950, "C3DT_DBF", static_cast<const char*>(nullptr));
+    w4report(950, "C3DT_DBF");
     return;
   }
   c4long_to_text(year, out, -4);
@@ -232,7 +232,7 @@ char* c4date_from_picture(const char* text, const char* picture) {
       for (std::size_t k = 0; k < n; ++k) {
         char c = word[k];
         if (k == 0) {
-          if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+          c = c4upper(c);
         } else if (c >= 'A' && c <= 'Z') {
           c = static_cast<char>(c - 'A' + 'a');
         }

@@ -14,9 +14,7 @@ namespace {
 constexpr int kTextMax = 256;
 char g_text[kTextMax + 1];
 
-char upper(char c) {
-  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
+char upper(char c) { return c4upper(c); }
 
 // The field and its table for a reference; nullptr for an invalid one.
 F4Field* field_of(std::int32_t ref, D4Table** table = nullptr) {
@@ -48,7 +46,7 @@ void mark_changed(D4Table* t) {
 std::int32_t f4ref(const char* name) {
   D4Table* t = d4table(d4state().current);
   if (t == nullptr) {
-    w4report_error(240, "When Calling 'f4ref()'", static_cast<const char*>(nullptr));
+    w4report(240, "When Calling 'f4ref()'");
     return -1;
   }
   char want[11] = {0};
@@ -59,7 +57,7 @@ std::int32_t f4ref(const char* name) {
       ++length;
     }
   if (length == 0) {
-    w4report_error(270, static_cast<const char*>(nullptr));
+    w4report(270);
     return -1;
   }
   for (int i = 0; i < t->field_count; ++i) {
@@ -70,7 +68,7 @@ std::int32_t f4ref(const char* name) {
     if (k == 10 || stored[k] == ' ' || stored[k] == '\0')
       return (static_cast<std::int32_t>(t->self) << 16) | i;
   }
-  w4report_error(270, name, static_cast<const char*>(nullptr));
+  w4report(270, name);
   return -1;
 }
 

@@ -17,17 +17,22 @@ namespace fio = dbkit::platform;
 
 namespace {
 
-int g_lock_wait = 1;
-std::string g_open_reason;
-
-// Names of the open handles, for the lock-wait notice.
-std::map<int, std::string>& open_names() {
-  static std::map<int, std::string> names;
-  return names;
+// The file services' one state: the lock wait setting, the names of the
+// open handles (for the lock-wait notice and the count of open files) and
+// the reason the last open failed.
+struct State {
+  int lock_wait = 1;
+  std::map<int, std::string> names;
+  std::string open_reason;
+};
+State& state() {
+  static State s;
+  return s;
 }
+std::map<int, std::string>& open_names() { return state().names; }
 
 void report(int number, const char* line) {
-  w4report_error(number, line, static_cast<const char*>(nullptr));
+  w4report(number, line);
 }
 
 }  // namespace
@@ -37,16 +42,13 @@ std::string u4complete_name(const char* name, const char* ext) {
   while (!s.empty() && s.back() == ' ') s.pop_back();
   std::string::size_type sep = s.find_last_of("/\\");
   std::size_t last = sep == std::string::npos ? 0 : sep + 1;
-  for (std::size_t i = last; i < s.size(); ++i)
-    if (s[i] >= 'a' && s[i] <= 'z') s[i] = static_cast<char>(s[i] - 'a' + 'A');
+  for (std::size_t i = last; i < s.size(); ++i) s[i] = c4upper(s[i]);
   if (s.find('.', last) == std::string::npos && ext != nullptr) {
     if (ext[0] != '.') s.push_back('.');
     std::size_t e = 0;
     while (e < 8 && ext[e] != '\0') ++e;  // extensions are short
     for (std::size_t i = 0; i < e; ++i) {
-      char c = ext[i];
-      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-      s.push_back(c);
+      s.push_back(c4upper(ext[i]));
     }
   }
   return s;
@@ -63,7 +65,7 @@ char* u4default_ext(char* dest, const char* name, const char* ext) {
   return dest;
 }
 
-const char* u4open_reason() { return g_open_reason.c_str(); }
+const char* u4open_reason() { return state().open_reason.c_str(); }
 
 int u4file_open(const char* name, int mode) {
   bool quiet = mode >= 8;
@@ -71,7 +73,7 @@ int u4file_open(const char* name, int mode) {
   int error_number = (base == 0 || base == 4 || base == 5) ? 120 : 100;
   std::string path(name ? name : "");
   auto fail = [&](int negative_errno) {
-    g_open_reason = fio::error_text(negative_errno);
+    state().open_reason = fio::error_text(negative_errno);
     if (!quiet) report(error_number, path.c_str());
     return -1;
   };
@@ -101,7 +103,7 @@ int u4file_open(const char* name, int mode) {
       return fail(-EINVAL);
   }
   if (fd < 0) return fail(fd);
-  g_open_reason.clear();
+  state().open_reason.clear();
   open_names()[fd] = path;
   return fd;
 }
@@ -137,7 +139,7 @@ int u4lock_region(int handle, std::int64_t offset, std::int64_t length,
         char number[11];
         c4long_to_text(r.error, number, 10);
         number[10] = '\0';
-        w4report_error(400, "errno", number, static_cast<const char*>(nullptr));
+        w4report(400, "errno", number);
         return -1;
       }
     }
@@ -149,12 +151,22 @@ int u4unlock_region(int handle, std::int64_t offset, std::int64_t length) {
   if (r.outcome == fio::LockOutcome::granted ||
       r.outcome == fio::LockOutcome::unsupported)
     return 0;
-  w4report_error(450, static_cast<const char*>(nullptr));
+  w4report(450);
   return -1;
 }
 
 int u4lock_wait(int on) {
-  int previous = g_lock_wait;
-  if (on >= 0) g_lock_wait = on ? 1 : 0;
+  int previous = state().lock_wait;
+  if (on >= 0) state().lock_wait = on ? 1 : 0;
   return previous;
+}
+
+int u4files_open() { return static_cast<int>(open_names().size()); }
+
+int u4reset() {
+  int rc = 0;
+  for (const auto& [fd, name] : open_names())
+    if (fio::file_close(fd) != 0) rc = -1;
+  state() = State{};
+  return rc;
 }

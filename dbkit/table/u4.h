@@ -55,6 +55,13 @@ int u4lock_region(int handle, std::int64_t offset, std::int64_t length,
 // 0 unlocked (or no region locking); -1 with error 450.
 int u4unlock_region(int handle, std::int64_t offset, std::int64_t length);
 
+// Files opened through u4file_open and not closed yet (tables, indexes and
+// spool files), for tests that check nothing is left open.
+int u4files_open();
+// Closes every file still open through u4file_open and puts the lock wait
+// setting back to on (for d4reset). 0, or -1 when a close failed.
+int u4reset();
+
 // The lock wait setting: on (1) unless changed; the previous value. A
 // negative argument only asks.
 int u4lock_wait(int on);

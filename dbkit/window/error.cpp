@@ -121,6 +121,15 @@ int w4report_error(int number, ...) {
   va_start(ap, number);
   while (const char* t = va_arg(ap, const char*)) extras.push_back(t);
   va_end(ap);
+  return w4report_list(number, extras);
+}
+
+int w4report_list(int number, std::span<const char* const> texts) {
+  std::vector<const char*> extras;
+  for (const char* t : texts) {
+    if (t == nullptr) break;
+    extras.push_back(t);
+  }
 
   g_last_error = number;
   const char* description = w4error_text(number);

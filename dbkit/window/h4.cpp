@@ -23,7 +23,7 @@ bool add_records(H4Table& t, int count) {
   long total = static_cast<long>(t.slots.size()) + count;
   if (count < 1 || total * footprint(t.record_size) > kH4MaxBytes ||
       total > INT16_MAX) {
-    w4report_error(920, "h4create()", nullptr);
+    w4report(920, "h4create()");
     return false;
   }
   try {
@@ -50,7 +50,7 @@ bool add_records(H4Table& t, int count) {
       t.slots[h].next = first_new;
     }
   } catch (const std::bad_alloc&) {
-    w4report_error(900, nullptr);
+    w4report(900);
     return false;
   }
   return true;
@@ -115,7 +115,7 @@ std::int16_t h4free(H4Table& table, std::int16_t handle) {
   // Releasing a record twice would make the free list run in a circle, so a
   // record that is not in use counts as a bad release like one outside.
   if (!valid(table, handle) || !table.slots[handle].in_use) {
-    w4report_error(950, "H4FREE", nullptr);
+    w4report(950, "H4FREE");
     return -1;
   }
   H4Table::Slot& s = table.slots[handle];
@@ -130,7 +130,7 @@ std::int16_t h4free(H4Table& table, std::int16_t handle) {
 void h4free_chain(H4Table& table, std::int16_t handle) {
   if (handle < 0) return;
   if (!h4in_use(table, handle)) {
-    w4report_error(950, "H4FREE", nullptr);
+    w4report(950, "H4FREE");
     return;
   }
   std::int16_t h = h4first(table, handle);
@@ -196,6 +196,13 @@ void h4link_before(H4Table& table, std::int16_t handle, std::int16_t before) {
 
 bool h4in_use(const H4Table& table, std::int16_t handle) {
   return valid(table, handle) && table.slots[handle].in_use;
+}
+
+int h4records_in_use(const H4Table& table) {
+  int n = 0;
+  for (const H4Table::Slot& s : table.slots)
+    if (s.in_use) ++n;
+  return n;
 }
 
 void* h4data(H4Table& table, std::int16_t handle) {

@@ -75,6 +75,8 @@ void h4link_after(H4Table& table, std::int16_t handle, std::int16_t after);
 void h4link_before(H4Table& table, std::int16_t handle, std::int16_t before);
 
 bool h4in_use(const H4Table& table, std::int16_t handle);
+// Records in use now (0 for a table never created).
+int h4records_in_use(const H4Table& table);
 // The record's bytes; nullptr for a handle that is not in use.
 void* h4data(H4Table& table, std::int16_t handle);
 

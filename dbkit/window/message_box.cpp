@@ -17,9 +17,19 @@ int w4message(const char* title, ...) {
   va_start(ap, title);
   while (const char* t = va_arg(ap, const char*)) lines.push_back(t);
   va_end(ap);
+  return w4message_list(title, lines);
+}
+
+int w4message_list(const char* title, std::span<const char* const> texts) {
+  if (title == nullptr) return -1;
+  std::vector<const char*> lines;
+  for (const char* t : texts) {
+    if (t == nullptr) break;
+    lines.push_back(t);
+  }
 
   // A title alone is shown as the one line of an untitled box.
-  if (lines.empty()) return w4message("", title, nullptr);
+  if (lines.empty()) return w4message_box("", title);
 
   std::int16_t caller = w4current(-1);
   int n = static_cast<int>(lines.size()) + 1;

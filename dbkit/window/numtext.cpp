@@ -1,6 +1,6 @@
 // Number text: fixed-width integer and fixed-decimal text, the locale-free
-// readers of integers and reals, trailing-blank cutting, and the shared
-// result area.
+// readers of integers and reals, trailing-blank cutting, the shared result
+// area, and upper-casing.
 #include "dbkit/window/numtext.h"
 
 #include <charconv>
@@ -261,4 +261,15 @@ void c4cut_blanks(char* buffer, int size) {
               : size - 1;
   buffer[end] = '\0';
   while (end > 0 && buffer[end - 1] == ' ') buffer[--end] = '\0';
+}
+
+void c4upper_text(char* text, int n) {
+  if (text == nullptr) return;
+  for (int i = 0; (n < 0 || i < n) && text[i] != '\0'; ++i) text[i] = c4upper(text[i]);
+}
+
+std::string c4upper_copy(std::string_view text) {
+  std::string s(text);
+  for (char& c : s) c = c4upper(c);
+  return s;
 }

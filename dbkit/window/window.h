@@ -1,11 +1,17 @@
 // The window system's public operations: the window table and stacking
 // list, frames and titles, writes of text and numbers to the screen or to a
 // device handle, clearing and scrolling, the hardware cursor, the two
-// message lines, the key read and the orderly end of the program.
+// message lines, the key read, the orderly end of the program, and the
+// queries and the reset a program's tests use.
 //
-// Every operation except definition acts on the current window (w4current);
-// rows and columns are relative to its usable area unless said. Handles
-// passed in are not checked: pass only windows defined and not closed.
+// Contract. Every operation except definition acts on the current window
+// (w4current); rows and columns are relative to its usable area unless
+// said. Handles passed in are not checked: pass only windows defined and
+// not closed (w4is_window tells). The window system starts at the first
+// definition or clear (d4start starts it too) with the whole-screen window
+// 0, which is never closed. Writes outside a window are cut at its edge.
+// A failure is reported through w4report_error (error.h). A window keeps its
+// frame and title texts by pointer: the caller keeps them alive.
 #pragma once
 
 #include <cstdint>
@@ -34,6 +40,16 @@ std::int16_t w4current(std::int16_t window);
 int w4show(std::int16_t window);
 int w4hide(std::int16_t window);
 int w4close_window(std::int16_t window);
+// True for a handle of a defined, not closed window.
+bool w4is_window(std::int16_t window);
+// Windows defined and not closed, the whole-screen window included (for
+// tests that check nothing grows).
+int w4windows_in_use();
+// Drops every window, the field and menu-item tables, the message lines'
+// state, the leave-key defaults, the release routines and the last error
+// number, as at program start. For tests and embedding that run programs
+// afresh in-process; nothing in the library calls it.
+void w4reset_system();
 
 // --- Appearance ----------------------------------------------------------------
 // `frame` is kept by pointer (8 characters) or nullptr to remove the frame.
@@ -49,10 +65,17 @@ int w4save_under();
 std::int16_t w4set_rows(std::int16_t rows);
 std::int16_t w4set_cols(std::int16_t cols);
 // -1: the screen; 0 or more: a device handle. Returns the previous handle;
-// arguments below -1 only ask.
+// arguments below -1 only ask. Directing the output (again) also clears a
+// failed device write, so the next write tries the device afresh.
 std::int16_t w4output_to(std::int16_t handle);
 
 // --- Writes ------------------------------------------------------------------
+// Each returns 0, or -1 when there is no current window. On a device window
+// a write the device fails (the printer file cannot be opened or written)
+// is reported once as error 160 with the file's name and the system's
+// reason; that write returns -1 and so does every later write and move of
+// the window, which are dropped, until the next w4output_to. A handle the
+// platform refuses outright is not reported and its writes return 0.
 int w4put_text(std::int16_t row, std::int16_t col, const char* text);
 int w4put_field(std::int16_t row, std::int16_t col, const char* text, int len);
 int w4put_coloured(std::int16_t row, std::int16_t col, const char* text,

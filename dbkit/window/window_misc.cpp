@@ -1,5 +1,5 @@
-// The hardware cursor, the two message lines, the key read, the free-memory
-// query and the orderly end of the program.
+// The hardware cursor, the two message lines, the key read, the orderly
+// end of the program and the free-memory figure.
 #include <algorithm>
 #include <cstring>
 
@@ -8,7 +8,7 @@
 #include "dbkit/window/window_record.h"
 #include "dbkit/window/window_state.h"
 
-using namespace dbkit::window_detail;
+using namespace dbkit::window;
 
 int w4place_cursor(std::int16_t row, std::int16_t col) {
   auto& p = dbkit::platform::platform();

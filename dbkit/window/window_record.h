@@ -6,7 +6,9 @@
 
 #include <cstdint>
 
+#include "dbkit/platform/keys.h"
 #include "dbkit/window/h4.h"
+#include "dbkit/window/window.h"
 
 // One window. The stacking list (bottom-most to top-most) is the window
 // table's record chain itself: use h4next / h4prev on w4window_table().
@@ -43,14 +45,15 @@ struct W4Window {
   std::int16_t leave_on_arrows;
   std::int16_t leave_key1, leave_key2;
   std::int16_t leave_low, leave_high;
+  // Set when a write to the output device failed and was reported: later
+  // writes are dropped until the next w4output_to.
+  std::int16_t output_failed;
 };
 
 // The record of a defined window, or nullptr for a handle not in use.
 W4Window* w4record(std::int16_t window);
 // True while the window system has started (the whole-screen window exists).
 bool w4started();
-// True for a handle of a defined, not closed window.
-bool w4is_window(std::int16_t window);
 std::int16_t w4top_window();     // -1 if none
 std::int16_t w4bottom_window();  // -1 if none
 
@@ -71,10 +74,10 @@ using W4ChainRelease = void (*)(std::int16_t window, std::int16_t first);
 void w4set_field_release(W4ChainRelease release);
 void w4set_item_release(W4ChainRelease release);
 
-// The leave keys copied into each window defined afterwards (27, 3, 0, 0 at
-// program start; the menus' n4set_leave_keys changes them).
+// The leave keys copied into each window defined afterwards (Esc, Ctrl-C,
+// 0, 0 at program start; the menus' n4set_leave_keys changes them).
 struct W4LeaveKeys {
-  std::int16_t key1 = 27, key2 = 3, low = 0, high = 0;
+  std::int16_t key1 = dbkit::keys::kEsc, key2 = dbkit::keys::kCtrlC, low = 0, high = 0;
 };
 W4LeaveKeys& w4leave_defaults();
 
@@ -92,8 +95,3 @@ bool w4monochrome();
 // menus that redraw themselves).
 void w4draw_frame_and_title(std::int16_t window);
 
-// Drops every window, the field and menu-item tables, the message lines'
-// state, the leave-key defaults, the release routines and the last error
-// number, as at program start. For tests that run programs afresh
-// in-process; nothing in the library calls it.
-void w4reset_system();

@@ -6,7 +6,7 @@
 #include "dbkit/platform/platform.h"
 #include "dbkit/window/window_state.h"
 
-namespace dbkit::window_detail {
+namespace dbkit::window {
 
 namespace {
 
@@ -112,4 +112,4 @@ void clear_rect(const Rect& r, std::uint8_t attr) {
   dbkit::platform::platform().scroll_rect(top, left, bottom, right, 0, attr);
 }
 
-}  // namespace dbkit::window_detail
+}  // namespace dbkit::window

@@ -8,7 +8,7 @@
 
 #include <cstring>
 
-using namespace dbkit::window_detail;
+using namespace dbkit::window;
 
 namespace {
 

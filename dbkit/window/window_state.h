@@ -9,7 +9,7 @@
 #include "dbkit/window/h4.h"
 #include "dbkit/window/window_record.h"
 
-namespace dbkit::window_detail {
+namespace dbkit::window {
 
 struct MessageLine {
   std::int16_t row = 24, col = 0;
@@ -65,4 +65,4 @@ void drop_buffers(std::int16_t handle);
 void make_image(std::int16_t handle);
 void make_under(std::int16_t handle);
 
-}  // namespace dbkit::window_detail
+}  // namespace dbkit::window

@@ -9,7 +9,7 @@
 #include "dbkit/window/window_record.h"
 #include "dbkit/window/window_state.h"
 
-namespace dbkit::window_detail {
+namespace dbkit::window {
 
 State& state() {
   static State s;
@@ -126,9 +126,9 @@ void make_under(std::int16_t h) {
   w->under = b.data();
 }
 
-}  // namespace dbkit::window_detail
+}  // namespace dbkit::window
 
-using namespace dbkit::window_detail;
+using namespace dbkit::window;
 
 W4Window* w4record(std::int16_t window) {
   return h4record<W4Window>(state().windows, window);
@@ -137,6 +137,8 @@ W4Window* w4record(std::int16_t window) {
 bool w4started() { return h4in_use(state().windows, 0); }
 
 bool w4is_window(std::int16_t window) { return h4in_use(state().windows, window); }
+
+int w4windows_in_use() { return h4records_in_use(state().windows); }
 
 std::int16_t w4top_window() { return state().top; }
 std::int16_t w4bottom_window() { return state().bottom; }

@@ -6,19 +6,33 @@
 #include <string>
 
 #include "dbkit/platform/platform.h"
+#include "dbkit/window/error.h"
 #include "dbkit/window/numtext.h"
 #include "dbkit/window/window.h"
 #include "dbkit/window/window_record.h"
 #include "dbkit/window/window_state.h"
 
-using namespace dbkit::window_detail;
+using namespace dbkit::window;
 
 namespace {
 
 W4Window* current_record() { return w4record(state().current); }
 
-void device_bytes(const W4Window& w, std::string_view bytes) {
-  if (!bytes.empty()) dbkit::platform::platform().write_device(w.output_handle, bytes);
+// Writes to the window's device. A write that fails (the printer file
+// cannot be opened or written) is reported once, with the file and the
+// reason, and the window's later writes are dropped until its output is
+// directed again; false for the failed write and the dropped ones. A handle
+// the platform refuses outright is not reported and counts as written.
+bool device_bytes(W4Window& w, std::string_view bytes) {
+  if (w.output_failed) return false;
+  if (bytes.empty()) return true;
+  auto& p = dbkit::platform::platform();
+  if (p.write_device(w.output_handle, bytes)) return true;
+  const dbkit::platform::Platform::DeviceFailure why = p.device_failure();
+  if (why.file == nullptr) return true;
+  w.output_failed = 1;
+  w4report(160, why.file, std::strerror(why.error));
+  return false;
 }
 
 // Folds a column at or past the width into rows.
@@ -34,53 +48,55 @@ void fold(const W4Window& w, int& row, int& col) {
 // Moves a device window's output position to (row, col), writing what gets
 // the printer head there: a form feed to go back, line ends down, blanks
 // across.
-void device_move(W4Window& w, int row, int col) {
+// The position is stored as it is reached, so a failed write leaves the
+// window where its output stopped. False when a device write failed.
+bool device_move(W4Window& w, int row, int col) {
+  bool ok = true;
   int cur_row = w.row, cur_col = w.col;
   if (row < cur_row || (row == cur_row && col < cur_col)) {
-    device_bytes(w, "\f");
+    ok = device_bytes(w, "\f");
     cur_row = 0;
     cur_col = 0;
   }
-  while (cur_row < row) {
-    device_bytes(w, "\r\n");
+  while (ok && cur_row < row) {
+    ok = device_bytes(w, "\r\n");
     ++cur_row;
     cur_col = 0;
   }
   static const std::string kBlanks(80, ' ');
-  while (cur_col < col) {
+  while (ok && cur_col < col) {
     int piece = std::min(col - cur_col, 80);
-    device_bytes(w, std::string_view(kBlanks.data(), static_cast<std::size_t>(piece)));
+    ok = device_bytes(w, std::string_view(kBlanks.data(), static_cast<std::size_t>(piece)));
     cur_col += piece;
   }
   w.row = static_cast<std::int16_t>(cur_row);
   w.col = static_cast<std::int16_t>(cur_col);
+  return ok;
 }
 
-void move_position(W4Window& w, int row, int col) {
+// 0, or -1 when a device write failed.
+int move_position(W4Window& w, int row, int col) {
   fold(w, row, col);
-  if (w.output_handle >= 0) {
-    device_move(w, row, col);
-    return;
-  }
+  if (w.output_handle >= 0) return device_move(w, row, col) ? 0 : -1;
   if (w.rows > 0) row %= w.rows;
   w.row = static_cast<std::int16_t>(row);
   w.col = static_cast<std::int16_t>(col);
+  return 0;
 }
 
-void put(W4Window& w, int row, int col, const char* text, int n) {
+// 0, or -1 when a device write failed (the rest of the text is not written).
+int put(W4Window& w, int row, int col, const char* text, int n) {
   if (text == nullptr || n < 0) n = 0;
   fold(w, row, col);
-  if (n == 0) {
-    move_position(w, row, col);
-    return;
-  }
-  if (w.cols <= 0) return;
+  if (n == 0) return move_position(w, row, col);
+  if (w.cols <= 0) return 0;
   if (w.output_handle >= 0) {
     int done = 0;
     while (done < n) {
       int piece = std::min(n - done, w.cols - col);
-      device_move(w, row, col);
-      device_bytes(w, std::string_view(text + done, static_cast<std::size_t>(piece)));
+      if (!device_move(w, row, col) ||
+          !device_bytes(w, std::string_view(text + done, static_cast<std::size_t>(piece))))
+        return -1;
       done += piece;
       col += piece;
       if (col >= w.cols) {
@@ -90,20 +106,20 @@ void put(W4Window& w, int row, int col, const char* text, int n) {
     }
     w.row = static_cast<std::int16_t>(row);
     w.col = static_cast<std::int16_t>(col);
-    return;
+    return 0;
   }
-  if (w.rows <= 0) return;
+  if (w.rows <= 0) return 0;
   Rect r{w.first_row, w.first_col, w.rows, w.cols};
   rect_write(r, row, col, text, n, static_cast<std::uint8_t>(w.colour));
   w.row = static_cast<std::int16_t>(row);
   w.col = static_cast<std::int16_t>(col);
+  return 0;
 }
 
 int put_current(int row, int col, const char* text, int n) {
   W4Window* w = current_record();
   if (!w) return -1;
-  put(*w, row, col, text, n);
-  return 0;
+  return put(*w, row, col, text, n);
 }
 
 }  // namespace
@@ -122,24 +138,22 @@ int w4put_coloured(std::int16_t row, std::int16_t col, const char* text,
   if (!w) return -1;
   std::int32_t saved = w->colour;
   w->colour = colour;
-  put(*w, row, col, text, len);
+  const int rc = put(*w, row, col, text, len);
   w->colour = saved;
-  return 0;
+  return rc;
 }
 
 int w4put_centred(std::int16_t row, const char* text) {
   W4Window* w = current_record();
   if (!w) return -1;
   int len = text ? static_cast<int>(std::strlen(text)) : 0;
-  put(*w, row, (w->cols - len) / 2, text, len);
-  return 0;
+  return put(*w, row, (w->cols - len) / 2, text, len);
 }
 
 int w4put_next(const char* text) {
   W4Window* w = current_record();
   if (!w) return -1;
-  put(*w, w->row, w->col, text, text ? static_cast<int>(std::strlen(text)) : 0);
-  return 0;
+  return put(*w, w->row, w->col, text, text ? static_cast<int>(std::strlen(text)) : 0);
 }
 
 namespace {
@@ -188,8 +202,7 @@ int w4set_position(std::int16_t row, std::int16_t col) {
 int w4move_to(std::int16_t row, std::int16_t col) {
   W4Window* w = current_record();
   if (!w) return -1;
-  move_position(*w, row, col);
-  return 0;
+  return move_position(*w, row, col);
 }
 
 std::int16_t w4cursor_row() {
@@ -206,7 +219,10 @@ std::int16_t w4output_to(std::int16_t handle) {
   W4Window* w = current_record();
   if (!w) return -1;
   std::int16_t previous = w->output_handle;
-  if (handle >= -1) w->output_handle = handle;
+  if (handle >= -1) {
+    w->output_handle = handle;
+    w->output_failed = 0;
+  }
   return previous;
 }
 
@@ -214,10 +230,10 @@ int w4form_feed() {
   W4Window* w = current_record();
   if (!w) return -1;
   // A screen window has no device: only the position goes back.
-  if (w->output_handle >= 0) device_bytes(*w, "\f");
+  const bool ok = w->output_handle < 0 || device_bytes(*w, "\f");
   w->row = 0;
   w->col = 0;
-  return 0;
+  return ok ? 0 : -1;
 }
 
 int w4clear_rows(std::int16_t row) {

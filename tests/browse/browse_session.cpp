@@ -43,23 +43,6 @@ int ScriptPlatform::read_key() {
   return k;
 }
 
-TempDir::TempDir() {
-  char buf[4096];
-  if (getcwd(buf, sizeof buf) != nullptr) previous_ = buf;
-  std::string tmpl =
-      (std::filesystem::temp_directory_path() / "browse_test_XXXXXX").string();
-  if (mkdtemp(tmpl.data()) == nullptr) throw std::runtime_error("mkdtemp");
-  path_ = tmpl;
-  if (chdir(path_.c_str()) != 0) throw std::runtime_error("chdir");
-}
-
-TempDir::~TempDir() {
-  if (!previous_.empty() && chdir(previous_.c_str()) != 0) {
-  }
-  std::error_code ec;
-  std::filesystem::remove_all(path_, ec);
-}
-
 void write_people(const std::vector<People>& rows,
                   const std::vector<bool>& deleted) {
   std::vector<std::vector<std::string>> records;

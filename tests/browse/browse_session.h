@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "dbkit/platform/virtual.h"
+#include "tests/support/scratch_dir.h"
 
 namespace browse_test {
 
@@ -36,17 +37,9 @@ class ScriptPlatform : public dbkit::platform::VirtualPlatform {
   std::deque<int> script_;
 };
 
-// A temporary directory that the test works in; the previous working
-// directory is restored and the directory removed at the end.
-class TempDir {
- public:
-  TempDir();
-  ~TempDir();
-  const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
-  std::string previous_;
+// The folder the test works in: a scratch folder made current for it.
+struct TempDir : testfiles::ScratchDir {
+  TempDir() : ScratchDir("browse_test") {}
 };
 
 // The fixture table PEOPLE: NAME C10, AMOUNT N8.2, BORN D.

@@ -81,7 +81,7 @@ TEST(BrowseTerminal, DbktoolBrowseAddsARecordThatDumpShows) {
   rows.resize(3);
   write_people(rows);
   {
-    Tmux t(dir.path(), tool + " browse PEOPLE; echo done-$? > status.txt");
+    Tmux t(dir.path().string(), tool + " browse PEOPLE; echo done-$? > status.txt");
     ASSERT_TRUE(t.wait_for("Help")) << t.screen();
     ASSERT_TRUE(t.wait_for("ANNA")) << t.screen();
     EXPECT_NE(t.screen().find("NAME"), std::string::npos);

@@ -13,6 +13,8 @@
 #include <iterator>
 #include <string>
 
+#include "tests/support/scratch_dir.h"
+
 namespace {
 
 class DbktoolBinaryTest : public ::testing::Test {
@@ -21,13 +23,10 @@ class DbktoolBinaryTest : public ::testing::Test {
     program_ = std::filesystem::path(DBKIT_BINARY_DIR) / "dbktool";
     if (!std::filesystem::exists(program_))
       GTEST_SKIP() << program_ << " is not built";
-    char tmpl[] = "/tmp/dbktool-bin-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
+    ASSERT_TRUE(scratch_.make("dbktool-bin", testfiles::ScratchDir::kStayOutside));
+    dir_ = scratch_.path();
   }
-  void TearDown() override {
-    if (!dir_.empty()) std::filesystem::remove_all(dir_);
-  }
+  void TearDown() override { scratch_.remove(); }
   static std::string slurp(const std::filesystem::path& p) {
     std::ifstream in(p, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
@@ -42,6 +41,7 @@ class DbktoolBinaryTest : public ::testing::Test {
     err = slurp(dir_ / "err.txt");
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
+  testfiles::ScratchDir scratch_;
   std::filesystem::path program_, dir_;
   std::string out, err;
 };

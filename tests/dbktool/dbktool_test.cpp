@@ -15,6 +15,7 @@
 #include "dbkit/table/d4.h"
 #include "dbkit/table/expr/expr_internal.h"
 #include "tests/support/file_bytes.h"
+#include "tests/support/scratch_dir.h"
 #include "tools/dbktool.h"
 
 namespace {
@@ -28,16 +29,12 @@ class DbktoolTest : public ::testing::Test {
     screen.set_errors_as_lines(true);
     screen.set_clock({2026, 3, 9, 12, 0, 0});
     previous_ = dbkit::platform::set_platform(&screen);
-    char tmpl[] = "/tmp/dbktool-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
-    cwd_ = std::filesystem::current_path();
-    std::filesystem::current_path(dir_);
+    ASSERT_TRUE(scratch_.make("dbktool"));
+    dir_ = scratch_.path();
   }
   void TearDown() override {
     d4close_every();
-    std::filesystem::current_path(cwd_);
-    std::filesystem::remove_all(dir_);
+    scratch_.remove();
     dbkit::platform::set_platform(previous_);
   }
   // Runs a command line; stdout and stderr of this run only.
@@ -58,7 +55,8 @@ class DbktoolTest : public ::testing::Test {
 
   dbkit::platform::VirtualPlatform screen;
   std::string out, err;
-  std::filesystem::path dir_, cwd_;
+  testfiles::ScratchDir scratch_;
+  std::filesystem::path dir_;
 
  private:
   dbkit::platform::Platform* previous_ = nullptr;

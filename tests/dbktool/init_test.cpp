@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "tests/support/books_files.h"
+#include "tests/support/scratch_dir.h"
 #include "tools/books_schema.h"
 
 namespace {
@@ -24,17 +25,12 @@ bool has(const std::string& s, const std::string& part) { return s.find(part) !=
 class InitTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/dbktool-init-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
-    cwd_ = fs::current_path();
-    fs::current_path(dir_);
+    ASSERT_TRUE(scratch_.make("dbktool-init"));
+    dir_ = scratch_.path();
   }
-  void TearDown() override {
-    fs::current_path(cwd_);
-    fs::remove_all(dir_);
-  }
-  fs::path dir_, cwd_;
+  void TearDown() override { scratch_.remove(); }
+  testfiles::ScratchDir scratch_;
+  fs::path dir_;
 };
 
 struct Books {

@@ -1,6 +1,7 @@
 // The cashbook test fixture: the scripted keyboard, the small books made
 // with the library, and the run of the whole program.
 #include "fx_fixture.h"
+#include "tests/support/scratch_dir.h"
 
 #include <cstring>
 #include <map>
@@ -113,8 +114,10 @@ std::vector<std::string> fields_of(const std::string& table, const std::string& 
 }
 
 void FxTest::SetUp() {
-  folder_.emplace("fxcashbook_test");
-  platform_.emplace(vp);
+  ASSERT_TRUE(scratch_.make("fxcashbook_test"));
+  dir_ = scratch_.path();
+  w4reset_system();
+  previous_ = dbkit::platform::set_platform(&vp);
   g_active = this;
   fx_actions() = fx_default_actions();
   write_books(sample_books());
@@ -124,8 +127,9 @@ void FxTest::TearDown() {
   fx_actions() = fx_default_actions();
   d4close_every();
   g_active = nullptr;
-  platform_.reset();
-  folder_.reset();
+  dbkit::platform::set_platform(previous_);
+  w4reset_system();
+  scratch_.remove();
 }
 
 FxTest::Outcome FxTest::run(const std::vector<int>& keys) {

@@ -12,7 +12,7 @@
 #include <unistd.h>
 
 #include <cstdint>
-#include <optional>
+#include <filesystem>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -31,7 +31,7 @@
 #include "tests/support/file_bytes.h"
 #include "tests/support/program_run.h"
 #include "tests/support/resource_levels.h"
-#include "tests/support/scratch_folder.h"
+#include "tests/support/scratch_dir.h"
 #include "tests/support/screen_cells.h"
 
 namespace fxtest {
@@ -116,8 +116,9 @@ class FxTest : public ::testing::Test {
   ScriptPlatform vp;
 
  private:
-  std::optional<ScratchFolder> folder_;
-  std::optional<PlatformInstalled> platform_;
+  testfiles::ScratchDir scratch_;
+  std::filesystem::path dir_;
+  dbkit::platform::Platform* previous_ = nullptr;
 };
 
 }  // namespace fxtest

@@ -21,6 +21,7 @@
 #include "fxcashbook/reports/fx_report_bodies.h"
 #include "fxcashbook/reports/fx_report_frame.h"
 #include "tests/support/device_lines.h"
+#include "tests/support/scratch_dir.h"
 
 namespace fxtest {
 
@@ -44,11 +45,8 @@ struct Txn {
 class FxReportTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/fxcashbook-reports-XXXXXX";
-    ASSERT_NE(::mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
-    old_dir_ = std::filesystem::current_path();
-    std::filesystem::current_path(dir_);
+    ASSERT_TRUE(scratch_.make("fxcashbook-reports"));
+    dir_ = scratch_.path();
     w4reset_system();
     vp.set_errors_as_lines(true);
     vp.set_clock({2026, 3, 9, 14, 5, 7});
@@ -58,10 +56,7 @@ class FxReportTest : public ::testing::Test {
     d4close_every();
     dbkit::platform::set_platform(previous_);
     w4reset_system();
-    std::filesystem::current_path(old_dir_);
-    std::error_code ec;
-    std::filesystem::permissions(dir_, std::filesystem::perms::owner_all, ec);
-    std::filesystem::remove_all(dir_, ec);
+    scratch_.remove();
   }
 
   // Names: {ALLNAMES, CASHB_NO, NOMINAL_NO}.
@@ -115,7 +110,8 @@ class FxReportTest : public ::testing::Test {
   FxBooks books;
 
  private:
-  std::filesystem::path dir_, old_dir_;
+  testfiles::ScratchDir scratch_;
+  std::filesystem::path dir_;
   dbkit::platform::Platform* previous_ = nullptr;
 };
 

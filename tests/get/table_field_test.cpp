@@ -12,6 +12,7 @@
 
 #include "dbkit/table/d4.h"
 #include "get_fixture.h"
+#include "tests/support/scratch_dir.h"
 
 using namespace dbkit::keys;
 
@@ -62,11 +63,7 @@ class TableFieldTest : public GetTest {
   void SetUp() override {
     GetTest::SetUp();
     screen.set_errors_as_lines(true);
-    char tmpl[] = "/tmp/dbkit-get-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
-    old_cwd_ = std::filesystem::current_path();
-    std::filesystem::current_path(dir_);
+    ASSERT_TRUE(scratch_.make("dbkit-get"));
     std::ofstream("FRUIT.DBF", std::ios::binary)
         << table_bytes({std::begin(kFields), std::end(kFields)}, kRecord);
     d4start();
@@ -78,9 +75,7 @@ class TableFieldTest : public GetTest {
   }
   void TearDown() override {
     d4close_every();
-    std::filesystem::current_path(old_cwd_);
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
+    scratch_.remove();
     GetTest::TearDown();
   }
   std::string stored_record() {
@@ -92,7 +87,7 @@ class TableFieldTest : public GetTest {
 
   std::int16_t table_ = -1;
   std::vector<std::int32_t> refs_;
-  std::filesystem::path dir_, old_cwd_;
+  testfiles::ScratchDir scratch_;
 };
 
 TEST_F(TableFieldTest, PlacesAFieldPerTypeOnTheRecordBuffer) {

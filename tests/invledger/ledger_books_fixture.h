@@ -15,7 +15,6 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,7 +32,7 @@
 #include "tests/support/dbf_bytes.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/resource_levels.h"
-#include "tests/support/scratch_folder.h"
+#include "tests/support/scratch_dir.h"
 #include "tests/support/screen_cells.h"
 
 namespace ledger_test {
@@ -251,8 +250,10 @@ class ScriptPlatform : public dbkit::platform::VirtualPlatform {
 class LedgerBooksTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    folder_.emplace("ledger_screens");
-    platform_.emplace(vp);
+    ASSERT_TRUE(scratch_.make("ledger_screens"));
+    dir_ = scratch_.path();
+    w4reset_system();
+    previous_ = dbkit::platform::set_platform(&vp);
     vp.set_clock({2026, 12, 24, 8, 5, 9});
     d4start();
     write_books(sample_records());
@@ -262,16 +263,18 @@ class LedgerBooksTest : public ::testing::Test {
   void TearDown() override {
     EXPECT_EQ(vp.left(), 0u) << "keys of the script were not read";
     d4close_every();
-    platform_.reset();
-    folder_.reset();
+    dbkit::platform::set_platform(previous_);
+    w4reset_system();
+    scratch_.remove();
   }
 
   ScriptPlatform vp;
   LedgerBooks books;
 
  private:
-  std::optional<ScratchFolder> folder_;
-  std::optional<PlatformInstalled> platform_;
+  dbkit::platform::Platform* previous_ = nullptr;
+  testfiles::ScratchDir scratch_;
+  std::filesystem::path dir_;
 };
 
 }  // namespace ledger_test

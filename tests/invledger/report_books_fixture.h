@@ -25,6 +25,7 @@
 #include "tests/support/dbf_bytes.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/report_line.h"
+#include "tests/support/scratch_dir.h"
 
 namespace ledgertest {
 
@@ -176,11 +177,8 @@ inline int windows_in_use() {
 class LedgerBooksTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/invledger-books-XXXXXX";
-    ASSERT_NE(::mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
-    old_dir_ = std::filesystem::current_path();
-    std::filesystem::current_path(dir_);
+    ASSERT_TRUE(scratch_.make("invledger-books"));
+    dir_ = scratch_.path();
     w4reset_system();
     vp.set_errors_as_lines(true);
     vp.set_clock({2024, 3, 9, 14, 5, 7});
@@ -191,10 +189,7 @@ class LedgerBooksTest : public ::testing::Test {
     d4close_every();
     dbkit::platform::set_platform(previous_);
     w4reset_system();
-    std::filesystem::current_path(old_dir_);
-    std::error_code ec;
-    std::filesystem::permissions(dir_, std::filesystem::perms::owner_all, ec);
-    std::filesystem::remove_all(dir_, ec);
+    scratch_.remove();
   }
 
   // Writes the four tables, makes the eight indexes and opens everything in
@@ -300,7 +295,7 @@ class LedgerBooksTest : public ::testing::Test {
   std::filesystem::path dir_;
 
  private:
-  std::filesystem::path old_dir_;
+  testfiles::ScratchDir scratch_;
   dbkit::platform::Platform* previous_ = nullptr;
 };
 

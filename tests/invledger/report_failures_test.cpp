@@ -1,7 +1,8 @@
 // Reports meeting broken surroundings: a walk over an index that a pack
 // done elsewhere left stale ends and the report reaches its end; a printer
 // file that cannot be written is refused at the settings step with its
-// reason, before anything is printed.
+// reason, before anything is printed, and one that fails after the report
+// started is reported once.
 #include <sys/fsuid.h>
 #include <unistd.h>
 
@@ -128,6 +129,32 @@ TEST_F(ReportFailureTest, PrinterFileThatCannotBeWrittenIsRefusedWithItsReason) 
     EXPECT_TRUE(vp.output(kR4Printer).empty()) << "nothing was printed";
     std::filesystem::permissions(dir_, std::filesystem::perms::owner_all);
   }
+}
+
+// The printer file could be written when the report started but not at its
+// first line (here: gone from a folder turned read-only): the failure is
+// reported once with the file and the reason, the rest of the report is
+// dropped and the report still comes to its end.
+TEST_F(ReportFailureTest, PrinterWriteThatFailsMidReportIsReportedOnce) {
+  make_books({Option{}}, {stock_txn("A1", 1, 10), stock_txn("A2", 2, 20)});
+  vp.printer_file(true);
+  LedgerReport r;
+  ASSERT_EQ(ledger_report_open(r, {1, 0, 23, 120}, settings(0, 99, 54, 0, 1)), 0);
+  const std::size_t errors_before = errors().size();
+  std::filesystem::remove("PRINTER.PRN");
+  namespace fs = std::filesystem;
+  fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                            fs::perms::group_exec | fs::perms::others_read |
+                            fs::perms::others_exec);
+  as_ordinary_user([&] {
+    stock_summary(books, r);
+    ledger_report_close(r);
+  });
+  fs::permissions(dir_, fs::perms::owner_all);
+  ASSERT_EQ(errors().size(), errors_before + 1);
+  EXPECT_EQ(errors().back(), testreport::report_line(160, {"PRINTER.PRN", "Permission denied"}));
+  EXPECT_FALSE(fs::exists("PRINTER.PRN"));
+  EXPECT_EQ(windows_in_use(), 0);
 }
 
 TEST_F(ReportFailureTest, PrintedReportIsAppendedToThePrinterFile) {

@@ -11,17 +11,18 @@
 #include <array>
 #include <cstdint>
 #include <deque>
-#include <optional>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "dbkit/menu/menu.h"
 #include "dbkit/platform/keys.h"
 #include "dbkit/platform/virtual.h"
+#include "dbkit/system/system.h"
 #include "tests/support/books_files.h"
 #include "tests/support/program_run.h"
 #include "tests/support/resource_levels.h"
-#include "tests/support/scratch_folder.h"
+#include "tests/support/scratch_dir.h"
 #include "tests/support/screen_cells.h"
 #include "dbkit/window/h4.h"
 #include "dbkit/window/window.h"
@@ -48,10 +49,12 @@ struct Shot : ScreenCells {
 class ShellTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    folder_.emplace("invledger_test");
+    ASSERT_TRUE(scratch_.make("invledger_test"));
+    dir_ = scratch_.path();
     // New, empty books: the program refuses to start without them.
     testbooks::make_books("invledger");
-    platform_.emplace(vp);
+    dbkit_reset();
+    previous_ = dbkit::platform::set_platform(&vp);
     active_ = this;
     n4set_key_reader(&ShellTest::scripted_key);
     ledger_actions() = ledger_default_actions();
@@ -60,8 +63,9 @@ class ShellTest : public ::testing::Test {
     ledger_actions() = ledger_default_actions();
     n4set_key_reader(nullptr);
     active_ = nullptr;
-    platform_.reset();
-    folder_.reset();
+    dbkit::platform::set_platform(previous_);
+    dbkit_reset();
+    scratch_.remove();
   }
 
   // Runs the program with the keys; returns its status and whether it ended
@@ -73,6 +77,15 @@ class ShellTest : public ::testing::Test {
     const Outcome o = run_to_end(invledger_main);
     EXPECT_TRUE(script.empty()) << script.size() << " keys were not read";
     return o;
+  }
+
+  // The library's reset between two runs of the program in one test; the
+  // script's key reader goes back in (the reset drops it with the menus'
+  // state).
+  int reset_library() {
+    const int rc = dbkit_reset();
+    n4set_key_reader(&ShellTest::scripted_key);
+    return rc;
   }
 
   static Figures figures() {
@@ -109,6 +122,7 @@ class ShellTest : public ::testing::Test {
   }
 
   static inline ShellTest* active_ = nullptr;
-  std::optional<ScratchFolder> folder_;
-  std::optional<PlatformInstalled> platform_;
+  dbkit::platform::Platform* previous_ = nullptr;
+  testfiles::ScratchDir scratch_;
+  std::filesystem::path dir_;
 };

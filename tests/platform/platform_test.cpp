@@ -13,7 +13,8 @@
 #include "dbkit/platform/batch.h"
 #include "dbkit/platform/keys.h"
 #include "dbkit/platform/virtual.h"
-#include "temp_dir.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/scratch_dir.h"
 
 using namespace dbkit::platform;
 
@@ -148,12 +149,12 @@ TEST(Teletype, LineFeedOnTheLastRowScrollsAndLongLinesWrap) {
 }
 
 TEST(Devices, PrinterAppendsToPrinterPrnAndOtherHandlesAreRefused) {
-  InTempDir dir;
+  testfiles::ScratchDir dir("dbkit-plat");
   VirtualPlatform p;
   p.printer_file(true);
   ASSERT_TRUE(p.write_device(4, "first\r\n"));
   ASSERT_TRUE(p.write_device(4, std::string("\x0c\x00\xff", 3)));
-  EXPECT_EQ(InTempDir::read_file("PRINTER.PRN"), std::string("first\r\n\x0c\x00\xff", 10));
+  EXPECT_EQ(testfiles::read_file("PRINTER.PRN"), std::string("first\r\n\x0c\x00\xff", 10));
   EXPECT_EQ(p.output(4), std::string("first\r\n\x0c\x00\xff", 10));
   EXPECT_EQ(p.row_text(0, 0, 5), std::string(5, '\0')) << "printer bytes are not on screen";
 
@@ -161,7 +162,7 @@ TEST(Devices, PrinterAppendsToPrinterPrnAndOtherHandlesAreRefused) {
   VirtualPlatform q;
   q.printer_file(true);
   q.write_device(4, "more");
-  EXPECT_EQ(InTempDir::read_file("PRINTER.PRN"), std::string("first\r\n\x0c\x00\xffmore", 14));
+  EXPECT_EQ(testfiles::read_file("PRINTER.PRN"), std::string("first\r\n\x0c\x00\xffmore", 14));
 
   for (int h : {-1, 2, 3, 5, 99}) {
     EXPECT_FALSE(p.write_device(h, "x")) << h;
@@ -170,11 +171,11 @@ TEST(Devices, PrinterAppendsToPrinterPrnAndOtherHandlesAreRefused) {
 }
 
 TEST(Devices, BatchPrinterToo) {
-  InTempDir dir;
+  testfiles::ScratchDir dir("dbkit-plat");
   BatchPlatform b;
   EXPECT_TRUE(b.write_device(4, "page 1\f"));
   EXPECT_TRUE(b.write_device(4, "page 2\f"));
-  EXPECT_EQ(InTempDir::read_file("PRINTER.PRN"), "page 1\fpage 2\f");
+  EXPECT_EQ(testfiles::read_file("PRINTER.PRN"), "page 1\fpage 2\f");
   EXPECT_FALSE(b.write_device(2, "x"));
   EXPECT_FALSE(b.write_device(-1, "x"));
 }
@@ -252,7 +253,7 @@ namespace {
 // written there.
 template <typename F>
 std::string capture_fd(int fd, F body) {
-  InTempDir dir;
+  testfiles::ScratchDir dir("dbkit-plat");
   std::fflush(nullptr);
   int saved = ::dup(fd);
   std::FILE* f = std::fopen("capture.txt", "w+");
@@ -262,7 +263,7 @@ std::string capture_fd(int fd, F body) {
   ::dup2(saved, fd);
   ::close(saved);
   std::fclose(f);
-  return InTempDir::read_file("capture.txt");
+  return testfiles::read_file("capture.txt");
 }
 
 }  // namespace

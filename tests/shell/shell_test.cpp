@@ -4,17 +4,16 @@
 // that closes the windows itself, the leave key of each menu and Quit.
 #include <gtest/gtest.h>
 
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "dbkit/platform/keys.h"
 #include "dbkit/platform/virtual.h"
 #include "dbkit/shell/shell.h"
+#include "dbkit/system/system.h"
 #include "dbkit/window/window.h"
 #include "dbkit/window/window_record.h"
 #include "tests/support/resource_levels.h"
-#include "tests/support/scratch_folder.h"
 #include "tests/support/screen_cells.h"
 
 namespace {
@@ -86,9 +85,13 @@ class ShellTest : public ::testing::Test {
  protected:
   void SetUp() override {
     g_seen.clear();
-    platform_.emplace(vp);
+    dbkit_reset();
+    previous_ = dbkit::platform::set_platform(&vp);
   }
-  void TearDown() override { platform_.reset(); }
+  void TearDown() override {
+    dbkit::platform::set_platform(previous_);
+    dbkit_reset();
+  }
 
   // Runs the program with the keys; the status when it ended the process,
   // -1 when shell_run returned.
@@ -115,7 +118,7 @@ class ShellTest : public ::testing::Test {
   ShotPlatform vp;
 
  private:
-  std::optional<PlatformInstalled> platform_;
+  dbkit::platform::Platform* previous_ = nullptr;
 };
 
 TEST_F(ShellTest, TheMenuStandsWhereTheProgramSaysWithTheBarAcrossTheItemWidth) {

@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <optional>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -16,7 +16,7 @@
 #include "dbkit/window/window_record.h"
 #include "tests/support/books_files.h"
 #include "tests/support/program_run.h"
-#include "tests/support/scratch_folder.h"
+#include "tests/support/scratch_dir.h"
 
 class SnapPlatform : public dbkit::platform::VirtualPlatform {
  public:
@@ -30,14 +30,17 @@ class SnapPlatform : public dbkit::platform::VirtualPlatform {
 class StartupTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    folder_.emplace("books_startup");
+    ASSERT_TRUE(scratch_.make("books_startup"));
+    dir_ = scratch_.path();
+    w4reset_system();
     n4set_key_reader(nullptr);
-    platform_.emplace(vp);
+    previous_ = dbkit::platform::set_platform(&vp);
   }
   void TearDown() override {
     d4close_every();
-    platform_.reset();
-    folder_.reset();
+    dbkit::platform::set_platform(previous_);
+    w4reset_system();
+    scratch_.remove();
   }
 
   using Outcome = ProgramOutcome;
@@ -51,8 +54,9 @@ class StartupTest : public ::testing::Test {
   }
 
   SnapPlatform vp;
+  testfiles::ScratchDir scratch_;
+  std::filesystem::path dir_;
 
  private:
-  std::optional<ScratchFolder> folder_;
-  std::optional<PlatformInstalled> platform_;
+  dbkit::platform::Platform* previous_ = nullptr;
 };

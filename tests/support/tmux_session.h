@@ -16,6 +16,8 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/scratch_dir.h"
+
 namespace tmuxtest {
 
 inline std::string shell_output(const std::string& command) {
@@ -110,16 +112,14 @@ class Session {
   static bool available() { return !shell_output("command -v tmux").empty(); }
 
   explicit Session(const std::string& tag) {
-    dir_ = std::filesystem::temp_directory_path() / (tag + "_" + std::to_string(::getpid()));
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
+    scratch_.make(tag, testfiles::ScratchDir::kStayOutside);
+    dir_ = scratch_.path();
     socket_ = tag + "_" + std::to_string(::getpid());
     std::ofstream(dir_ / "tmux.conf") << "set -g status off\nset -g default-size 80x25\n";
   }
   ~Session() {
     shell_output(tmux("kill-server") + " 2>/dev/null");
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
+    scratch_.remove();
   }
   Session(const Session&) = delete;
   Session& operator=(const Session&) = delete;
@@ -200,6 +200,7 @@ class Session {
            " " + args;
   }
 
+  testfiles::ScratchDir scratch_;
   std::filesystem::path dir_;
   std::string socket_;
 };

@@ -23,6 +23,7 @@
 #include "tests/support/dbf_bytes.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/report_line.h"
+#include "tests/support/scratch_dir.h"
 
 namespace d4test {
 
@@ -65,20 +66,15 @@ class TableTest : public ::testing::Test {
     screen.set_errors_as_lines(true);
     screen.set_clock({2026, 7, 4, 9, 15, 0});
     previous_ = dbkit::platform::set_platform(&screen);
-    char tmpl[] = "/tmp/dbkit-table-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
-    old_cwd_ = std::filesystem::current_path();
-    std::filesystem::current_path(dir_);
+    ASSERT_TRUE(scratch_.make("dbkit-table"));
+    dir_ = scratch_.path();
     d4start();
     d4read_lock_mode(1);
   }
   void TearDown() override {
     d4close_every();
     d4read_lock_mode(1);
-    std::filesystem::current_path(old_cwd_);
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
+    scratch_.remove();
     dbkit::platform::set_platform(previous_);
   }
 
@@ -98,7 +94,7 @@ class TableTest : public ::testing::Test {
   std::filesystem::path dir_;
 
  private:
-  std::filesystem::path old_cwd_;
+  testfiles::ScratchDir scratch_;
   dbkit::platform::Platform* previous_ = nullptr;
 };
 

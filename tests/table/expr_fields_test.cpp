@@ -12,6 +12,7 @@
 
 #include "dbkit/table/d4.h"
 #include "tests/support/dbf_bytes.h"
+#include "tests/support/scratch_dir.h"
 #include "tests/table/expr_fixture.h"
 
 namespace {
@@ -34,11 +35,8 @@ class ExprFieldsTest : public ExprTest {
  protected:
   void SetUp() override {
     ExprTest::SetUp();
-    char tmpl[] = "/tmp/expr_fields_XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
-    old_ = std::filesystem::current_path();
-    std::filesystem::current_path(dir_);
+    ASSERT_TRUE(scratch_.make("expr_fields"));
+    dir_ = scratch_.path().string();
     //                 NAME      AMOUNT  WHEN    O COUNT NOTE      ODD
     write_dbf("PEOPLE.DBF",
               {{"NAME", 'C', 10, 0}, {"AMOUNT", 'N', 8, 2}, {"WHEN", 'D', 8, 0},
@@ -54,8 +52,7 @@ class ExprFieldsTest : public ExprTest {
   }
   void TearDown() override {
     d4close_every();
-    std::filesystem::current_path(old_);
-    std::filesystem::remove_all(dir_);
+    scratch_.remove();
     ExprTest::TearDown();
   }
 
@@ -66,8 +63,8 @@ class ExprFieldsTest : public ExprTest {
   }
 
   std::int16_t people_ = -1;
+  testfiles::ScratchDir scratch_;
   std::string dir_;
-  std::filesystem::path old_;
 };
 
 }  // namespace

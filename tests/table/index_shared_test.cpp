@@ -69,8 +69,10 @@ TEST_F(IndexSharedTest, ReaderSeesTheWritersKeysAfterTheCounterMoves) {
   ASSERT_GE(i, 0);
   EXPECT_EQ(d4seek_number(1000), 3);  // nothing of the writer's yet
   ASSERT_EQ(d4release(-1), 0);
-  ASSERT_EQ(write(down[1], "s", 1), 1);
+  // The counter is read before the writer is let go: read after, it could
+  // already hold the writer's first batch.
   std::uint32_t counter = u32_at(read_file("SHKEY.NDX"), 8);
+  ASSERT_EQ(write(down[1], "s", 1), 1);
   for (int b = 0; b < kBatches; ++b) {
     ASSERT_TRUE(wait_byte(up[0])) << "writer stopped in batch " << b;
     const std::uint32_t now = u32_at(read_file("SHKEY.NDX"), 8);

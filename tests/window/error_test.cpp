@@ -154,6 +154,29 @@ TEST_F(ErrorWindow, LinePlatformsReportOneLine) {
   EXPECT_EQ(w4last_error(), 900);
 }
 
+template <class... A>
+concept Reportable = requires(const A&... a) { w4report(120, a...); };
+template <class... A>
+concept Showable = requires(const A&... a) { w4message_box(" T ", a...); };
+
+// The counted form gives the same reports as the terminated one, and it
+// takes texts only: a terminator left in by habit, or a number, is refused
+// when the call is compiled.
+TEST_F(ErrorWindow, CountedReportsMatchTerminatedOnesAndTakeTextsOnly) {
+  screen.set_errors_as_lines(true);
+  const std::string record = "12";
+  EXPECT_EQ(w4report(140, "INVEST2.DBF", "Record:", record.c_str()), 0);
+  EXPECT_EQ(w4report_error(140, "INVEST2.DBF", "Record:", "12", nullptr), 0);
+  EXPECT_EQ(w4report(240), 0);
+  ASSERT_EQ(screen.error_lines().size(), 3u);
+  EXPECT_EQ(screen.error_lines()[0], screen.error_lines()[1]);
+  EXPECT_EQ(screen.error_lines()[2], "error 240 No Open Database");
+  static_assert(Reportable<const char*, const char*>);
+  static_assert(!Reportable<const char*, std::nullptr_t>);
+  static_assert(!Reportable<int>);
+  static_assert(!Showable<const char*, std::nullptr_t>);
+}
+
 TEST_F(ErrorWindow, MessageBoxWithOneTextHasNoTitle) {
   screen.fill('.', 7);
   std::int16_t mine = w4new(0, 0, 3, 3);

@@ -259,4 +259,20 @@ TEST(NumberTextRoundTrip, ArbitraryBytesNeverBreakTheReaders) {
   }
 }
 
+// Only a to z change case: code page 437 letters, digits, signs and key
+// codes past 255 stay; the counted form stops at its count and at a zero.
+TEST(UpperCase, OnlyAToZChange) {
+  EXPECT_EQ(c4upper_copy("inv1.ndx Ab_9z{"), "INV1.NDX AB_9Z{");
+  EXPECT_EQ(c4upper_copy("\x81\x84\xa4`"), "\x81\x84\xa4`");
+  EXPECT_EQ(c4upper('q'), 'Q');
+  EXPECT_EQ(c4upper(0x1E00 + 'a'), 0x1E00 + 'a');
+  char text[] = "abc\0de";
+  c4upper_text(text, 2);
+  EXPECT_EQ(std::string(text, 7), std::string("ABc\0de", 7));
+  c4upper_text(text, 7);
+  EXPECT_EQ(std::string(text, 7), std::string("ABC\0de", 7));
+  c4upper_text(text + 4);
+  EXPECT_EQ(std::string(text, 7), std::string("ABC\0DE", 7));
+}
+
 }  // namespace

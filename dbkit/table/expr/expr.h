@@ -26,6 +26,9 @@ inline constexpr int kE4CodeRoom = kE4AreaSize - 128;
 // calls it too, so it is there whoever comes first. Returns 0.
 int e4reserve_area();
 char* e4area();
+// The area cleared and the last result forgotten, as at program start (for
+// d4reset).
+void e4reset();
 
 // Compiles `text` against the current table, evaluates it, releases the
 // compiled block and returns the result in the normal form (see

@@ -10,15 +10,19 @@ namespace {
 
 // Values in the first kE4AreaSize bytes; the zero byte after a result that
 // fills them takes the last one.
-alignas(8) char g_area[kE4AreaSize + 1];
-std::int16_t g_last_type = 0;
-int g_last_length = 0;
+// The expression layer's one state: the area and the last result.
+struct State {
+  alignas(8) char area[kE4AreaSize + 1];
+  std::int16_t last_type = 0;
+  int last_length = 0;
+};
+State g_state;
 
 }  // namespace
 
 void set_last_result(std::int16_t type, int len) {
-  g_last_type = type;
-  g_last_length = len;
+  g_state.last_type = type;
+  g_state.last_length = len;
 }
 
 bool read_header(const char* block, BlockHeader& h) {
@@ -36,10 +40,12 @@ bool read_header(const char* block, BlockHeader& h) {
 // The area is a static block: it exists from the start of the program, so
 // reserving it cannot fail and costs nothing.
 int e4reserve_area() { return 0; }
-char* e4area() { return dbkit::expr::g_area; }
+char* e4area() { return dbkit::expr::g_state.area; }
 
-std::int16_t e4result_type() { return dbkit::expr::g_last_type; }
-int e4result_length() { return dbkit::expr::g_last_length; }
+void e4reset() { dbkit::expr::g_state = dbkit::expr::State{}; }
+
+std::int16_t e4result_type() { return dbkit::expr::g_state.last_type; }
+int e4result_length() { return dbkit::expr::g_state.last_length; }
 
 const char* e4source(const char* code) {
   dbkit::expr::BlockHeader h;

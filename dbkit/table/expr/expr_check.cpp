@@ -33,7 +33,7 @@ bool fits(const Pending& arg, std::int16_t param, bool& convert) {
 }
 
 void unbalanced(const char* source) {
-  w4report_error(950, "e4type_check", source, nullptr);
+  w4report(950, "e4type_check", source);
 }
 
 }  // namespace
@@ -64,7 +64,7 @@ std::int16_t type_check(char* code, int code_len, const char* source) {
   // reporting 540 when the stack is full.
   auto push = [&](std::int16_t type, char* at) {
     if (depth >= kTypeStackSize) {
-      w4report_error(540, source, nullptr);
+      w4report(540, source);
       return false;
     }
     stack[depth++] = Pending{type, at};
@@ -104,7 +104,7 @@ std::int16_t type_check(char* code, int code_len, const char* source) {
       }
     }
     if (chosen < 0) {
-      w4report_error(550, "Expression:", source, "", "Function:", emitted.name, nullptr);
+      w4report(550, "Expression:", source, "", "Function:", emitted.name);
       return 0;
     }
     for (int i = 0; i < count; ++i)
@@ -130,7 +130,7 @@ int e4type_check(char* block) {
   using namespace dbkit::expr;
   BlockHeader h;
   if (!read_header(block, h)) {
-    w4report_error(510, nullptr);
+    w4report(510);
     return -1;
   }
   char* code = block + (h.code - block);
@@ -138,7 +138,7 @@ int e4type_check(char* block) {
   for (;;) {
     int size = instruction_size(code + len, kE4CodeRoom - len);
     if (size < 0) {
-      w4report_error(950, "e4type_check", h.source, nullptr);
+      w4report(950, "e4type_check", h.source);
       return -1;
     }
     len += size;

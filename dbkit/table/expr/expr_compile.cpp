@@ -32,9 +32,7 @@ bool is_name_char(char c) {
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
-char upper(char c) {
-  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
+char upper(char c) { return c4upper(c); }
 
 class Compiler {
  public:
@@ -65,7 +63,7 @@ class Compiler {
  private:
   // --- reports -------------------------------------------------------------
   int report(int number) {
-    w4report_error(number, text_, nullptr);
+    w4report(number, text_);
     failed_ = true;
     return -1;
   }
@@ -334,7 +332,7 @@ class Compiler {
       count = 3;
     }
     if (count != kEntries[fn].param_count) {
-      w4report_error(595, "Expression", text_, "Function", kEntries[fn].name, nullptr);
+      w4report(595, "Expression", text_, "Function", kEntries[fn].name);
       failed_ = true;
       return false;
     }
@@ -366,7 +364,7 @@ int e4make_code(const char* text, char** code) {
   if (size < 0) return -1;
   char* block = static_cast<char*>(std::malloc(static_cast<std::size_t>(size)));
   if (!block) {
-    w4report_error(900, nullptr);
+    w4report(900);
     return -1;
   }
   std::memcpy(block, e4area(), static_cast<std::size_t>(size));

@@ -20,7 +20,7 @@ Outcome load_field(char* area, std::int16_t code, std::int32_t ref, Value& v,
   FieldInfo f;
   if (!field_info(ref, f)) {
     // The block outlived its table.
-    w4report_error(240, source, nullptr);
+    w4report(240, source);
     return Outcome::failed;
   }
   int width = f.width > 0 ? f.width : 0;
@@ -86,7 +86,7 @@ char* e4vary(const char* block) {
   e4reserve_area();
   BlockHeader h;
   if (!read_header(block, h)) {
-    w4report_error(510, nullptr);
+    w4report(510);
     return nullptr;
   }
   char* area = e4area();
@@ -99,13 +99,13 @@ char* e4vary(const char* block) {
   for (;;) {
     int size = instruction_size(at, kE4CodeRoom);
     if (size < 0) {
-      w4report_error(950, "e4vary", nullptr);
+      w4report(950, "e4vary");
       return nullptr;
     }
     std::int16_t c = get_int16(at);
     if (c == kEndCode) break;
     if (depth >= kValueStackSize) {
-      w4report_error(540, h.source, nullptr);
+      w4report(540, h.source);
       return nullptr;
     }
     Value v;
@@ -134,7 +134,7 @@ char* e4vary(const char* block) {
       const Entry& e = kEntries[c];
       int count = e.param_count;
       if (depth < count) {
-        w4report_error(950, "e4vary", nullptr);
+        w4report(950, "e4vary");
         return nullptr;
       }
       depth -= count;
@@ -143,7 +143,7 @@ char* e4vary(const char* block) {
       r = e.routine(cx, stack + depth, v);
     }
     if (r == Outcome::no_room) {
-      w4report_error(540, h.source, nullptr);
+      w4report(540, h.source);
       return nullptr;
     }
     if (r == Outcome::failed) return nullptr;
@@ -152,7 +152,7 @@ char* e4vary(const char* block) {
     at += size;
   }
   if (depth != 1 || used != stack[0].len) {
-    w4report_error(950, "e4vary: Return Length Discrepency", nullptr);
+    w4report(950, "e4vary: Return Length Discrepency");
     return nullptr;
   }
   area[stack[0].len] = '\0';

@@ -135,7 +135,7 @@ char* e4index_key(const char* code) {
       if (date_text_day(area, day) == -1) {
         std::string text(area, 8);
         set_last_result(old_type, old_length);
-        w4report_error(515, text.c_str(), nullptr);
+        w4report(515, text.c_str());
         return nullptr;
       }
       put_double(area, day);

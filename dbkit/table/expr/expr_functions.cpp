@@ -28,7 +28,7 @@ void date_text_of(const EvalContext& cx, const Value& v, char out[8]) {
 // Error 515 with the argument's characters; the evaluation fails.
 Outcome illegal_date(const EvalContext& cx, const Value& v) {
   std::string text(cx.area + v.pos, static_cast<std::size_t>(v.len));
-  w4report_error(515, text.c_str(), nullptr);
+  w4report(515, text.c_str());
   return Outcome::failed;
 }
 
@@ -194,8 +194,7 @@ Outcome fn_substr(EvalContext& cx, const Value* a, Value& out) {
 
 Outcome fn_upper(EvalContext& cx, const Value* a, Value& out) {
   char* p = cx.area + a[0].pos;
-  for (int i = 0; i < a[0].len && p[i] != '\0'; ++i)
-    if (p[i] >= 'a' && p[i] <= 'z') p[i] = static_cast<char>(p[i] - 'a' + 'A');
+  c4upper_text(p, a[0].len);
   out.type = kTypeChar;
   out.len = a[0].len;
   return Outcome::ok;

@@ -2,11 +2,16 @@
 // table, selecting the index that orders the table's moves, seeking by
 // number, text or date, moving key by key, adding and removing keys,
 // rebuilding an index by sorting every key of its table, the header lock,
-// writing back and closing. Indexes are in the standard single-key .NDX
-// layout, so other tools of the same family open them.
+// writing back and closing, and the read-only queries of an open index.
+// Indexes are in the standard single-key .NDX layout, so other tools of the
+// same family open them.
 //
+// Contract. An index belongs to the table that was current when it was
+// opened and lives until it or its table is closed; its reference is valid
+// that long. Operations that change an index hold its header lock, which
+// i4write_back or any read of a record not covered by a lock releases.
 // Every failure is reported through w4report_error before a negative result
-// comes back.
+// comes back; the queries report nothing.
 #pragma once
 
 #include <cstdint>
@@ -30,6 +35,19 @@ std::int16_t i4seek_index();
 char i4type_of(std::int16_t index);
 // The stored (completed, upper-cased) file name; nullptr when invalid.
 const char* i4name_of(std::int16_t index);
+
+// The key expression's source text as compiled at open; nullptr when invalid.
+const char* i4expression_of(std::int16_t index);
+// The table the index belongs to; -1 when invalid (or a bare index).
+std::int16_t i4table_of(std::int16_t index);
+// A table's indexes in the order they were opened: the first, then the one
+// opened after each; -1 at the end (or for a table or index not open).
+std::int16_t i4first_index(std::int16_t table);
+std::int16_t i4next_index(std::int16_t index);
+// Index records and index block buffers in use now (for tests that check
+// nothing grows).
+int i4indexes_open();
+int i4blocks_in_use();
 
 // Seeks in the seek index of the current table. 0 found; 1 (text seeks on
 // character keys) a key begins with the shorter text; 2 not found, on the

@@ -9,16 +9,10 @@
 namespace dbkit::ndx {
 namespace {
 
-H4Table g_indexes;
-H4Table g_blocks;
-int g_blocks_used = 0;
-// The index that gave a buffer last (-1 none).
-std::int16_t g_turn = -1;
-
 void cache_unlink(IndexRecord& x, std::int16_t b) {
-  if (x.cache_first == b) x.cache_first = h4next(g_blocks, b);
-  if (x.cache_last == b) x.cache_last = h4prev(g_blocks, b);
-  h4unlink(g_blocks, b);
+  if (x.cache_first == b) x.cache_first = h4next(index_state().blocks, b);
+  if (x.cache_last == b) x.cache_last = h4prev(index_state().blocks, b);
+  h4unlink(index_state().blocks, b);
   --x.cache_count;
 }
 
@@ -33,8 +27,8 @@ std::int16_t take_back(std::int16_t j) {
   if (written < 0) {
     // The block could not be written: drop it rather than reuse stale bytes
     // under another number.
-    h4free(g_blocks, b);
-    --g_blocks_used;
+    h4free(index_state().blocks, b);
+    --index_state().blocks_used;
     return -1;
   }
   buf->changed = 0;
@@ -43,69 +37,74 @@ std::int16_t take_back(std::int16_t j) {
 
 }  // namespace
 
-H4Table& index_table() { return g_indexes; }
-H4Table& block_table() { return g_blocks; }
+IndexState& index_state() {
+  static IndexState s;
+  return s;
+}
+
+H4Table& index_table() { return index_state().indexes; }
+H4Table& block_table() { return index_state().blocks; }
 
 int start_tables() {
-  if (!h4created(g_indexes) &&
-      h4create(g_indexes, kIndexSlots, sizeof(IndexRecord), kIndexGrowth) < 0)
+  if (!h4created(index_state().indexes) &&
+      h4create(index_state().indexes, kIndexSlots, sizeof(IndexRecord), kIndexGrowth) < 0)
     return -1;
-  if (!h4created(g_blocks)) {
-    if (h4create(g_blocks, kBlockSlots, sizeof(BlockBuffer), kBlockGrowth) < 0)
+  if (!h4created(index_state().blocks)) {
+    if (h4create(index_state().blocks, kBlockSlots, sizeof(BlockBuffer), kBlockGrowth) < 0)
       return -1;
-    g_blocks_used = 0;
+    index_state().blocks_used = 0;
   }
-  g_turn = -1;
+  index_state().turn = -1;
   return 0;
 }
 
 IndexRecord* index_rec(std::int16_t i) {
-  if (!h4created(g_indexes)) return nullptr;
-  return h4record<IndexRecord>(g_indexes, i);
+  if (!h4created(index_state().indexes)) return nullptr;
+  return h4record<IndexRecord>(index_state().indexes, i);
 }
 
 BlockBuffer* block_rec(std::int16_t b) {
-  if (!h4created(g_blocks)) return nullptr;
-  return h4record<BlockBuffer>(g_blocks, b);
+  if (!h4created(index_state().blocks)) return nullptr;
+  return h4record<BlockBuffer>(index_state().blocks, b);
 }
 
 void forget_turn(std::int16_t i) {
-  if (g_turn == i) g_turn = -1;
+  if (index_state().turn == i) index_state().turn = -1;
 }
 
 std::int16_t take_buffer(std::int16_t) {
-  if (!h4created(g_blocks) && start_tables() < 0) return -1;
-  if (g_blocks_used >= h4count(g_blocks)) {
+  if (!h4created(index_state().blocks) && start_tables() < 0) return -1;
+  if (index_state().blocks_used >= h4count(index_state().blocks)) {
     // No free buffer: the index whose turn it is gives while it caches at
     // least its threshold, otherwise the turn passes to the next index
     // holding any cached buffer.
-    const int n = h4count(g_indexes);
-    IndexRecord* cur = g_turn >= 0 ? index_rec(g_turn) : nullptr;
+    const int n = h4count(index_state().indexes);
+    IndexRecord* cur = index_state().turn >= 0 ? index_rec(index_state().turn) : nullptr;
     if (cur && cur->cache_count > 0 && cur->cache_count >= cur->cache_threshold)
-      return take_back(g_turn);
+      return take_back(index_state().turn);
     for (int k = 1; k <= n; ++k) {
-      const int j = g_turn >= 0 ? (g_turn + k) % n : k - 1;
+      const int j = index_state().turn >= 0 ? (index_state().turn + k) % n : k - 1;
       IndexRecord* x = index_rec(std::int16_t(j));
       if (x && x->cache_count > 0) {
-        g_turn = std::int16_t(j);
+        index_state().turn = std::int16_t(j);
         return take_back(std::int16_t(j));
       }
     }
     // Nobody caches anything: the table grows.
   }
-  const std::int16_t b = h4get(g_blocks, -1);  // zeroed
+  const std::int16_t b = h4get(index_state().blocks, -1);  // zeroed
   if (b < 0) return -1;
-  ++g_blocks_used;
+  ++index_state().blocks_used;
   return b;
 }
 
 void cache_buffer(std::int16_t i, std::int16_t b) {
   IndexRecord* x = index_rec(i);
-  h4unlink(g_blocks, b);
+  h4unlink(index_state().blocks, b);
   if (x->cache_last < 0) {
     x->cache_first = x->cache_last = b;
   } else {
-    h4link_after(g_blocks, b, x->cache_last);
+    h4link_after(index_state().blocks, b, x->cache_last);
     x->cache_last = b;
   }
   ++x->cache_count;
@@ -113,7 +112,7 @@ void cache_buffer(std::int16_t i, std::int16_t b) {
 
 std::int16_t load_block(std::int16_t i, std::uint32_t n) {
   IndexRecord* x = index_rec(i);
-  for (std::int16_t b = x->cache_first; b >= 0; b = h4next(g_blocks, b)) {
+  for (std::int16_t b = x->cache_first; b >= 0; b = h4next(index_state().blocks, b)) {
     if (block_rec(b)->block_no == n) {
       cache_unlink(*x, b);
       return b;
@@ -123,8 +122,8 @@ std::int16_t load_block(std::int16_t i, std::uint32_t n) {
   if (b < 0) return -1;
   BlockBuffer* buf = block_rec(b);
   if (read_block(*index_rec(i), *buf, n) < 0) {
-    h4free(g_blocks, b);
-    --g_blocks_used;
+    h4free(index_state().blocks, b);
+    --index_state().blocks_used;
     return -1;
   }
   return b;
@@ -132,7 +131,7 @@ std::int16_t load_block(std::int16_t i, std::uint32_t n) {
 
 void path_append(std::int16_t i, std::int16_t b) {
   IndexRecord* x = index_rec(i);
-  if (x->path >= 0) h4link_after(g_blocks, b, x->path);
+  if (x->path >= 0) h4link_after(index_state().blocks, b, x->path);
   x->path = b;
 }
 
@@ -140,8 +139,8 @@ int path_handles(std::int16_t i, std::int16_t* out) {
   IndexRecord* x = index_rec(i);
   if (x->path < 0) return 0;
   int d = 0;
-  for (std::int16_t b = h4first(g_blocks, x->path); b >= 0 && d < kMaxDepth + 1;
-       b = h4next(g_blocks, b))
+  for (std::int16_t b = h4first(index_state().blocks, x->path); b >= 0 && d < kMaxDepth + 1;
+       b = h4next(index_state().blocks, b))
     out[d++] = b;
   return d;
 }
@@ -170,7 +169,7 @@ int flush_buffers(std::int16_t i) {
   const int d = path_handles(i, h);
   for (int k = 0; k < d; ++k)
     if (write_block(*x, *block_rec(h[k])) < 0) rc = -1;
-  for (std::int16_t b = x->cache_first; b >= 0; b = h4next(g_blocks, b))
+  for (std::int16_t b = x->cache_first; b >= 0; b = h4next(index_state().blocks, b))
     if (write_block(*x, *block_rec(b)) < 0) rc = -1;
   return rc;
 }
@@ -182,8 +181,8 @@ int drop_buffers(std::int16_t i) {
   while (x->cache_first >= 0) {
     const std::int16_t b = x->cache_first;
     cache_unlink(*x, b);
-    h4free(g_blocks, b);
-    --g_blocks_used;
+    h4free(index_state().blocks, b);
+    --index_state().blocks_used;
   }
   x->cache_count = 0;
   return rc;

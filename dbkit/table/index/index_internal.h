@@ -13,9 +13,6 @@
 
 namespace dbkit::ndx {
 
-// Ends the extra lines of an error report.
-inline constexpr const char* kEnd = nullptr;
-
 // One open index (a record of the index record table). Plain bytes.
 struct IndexRecord {
   char* name;                 // completed, upper-cased file name, whole (std::malloc; freed with the slot)
@@ -57,6 +54,17 @@ inline void i4release_name(IndexRecord* x) {
 inline constexpr int kIndexSlots = 10, kIndexGrowth = 5;
 inline constexpr int kBlockSlots = 12, kBlockGrowth = 5;
 inline constexpr int kCacheThreshold = 20;
+
+// The index layer's module state, one instance: the two record tables, the
+// pool's figures and the library settings of the layer.
+struct IndexState {
+  H4Table indexes, blocks;
+  int blocks_used = 0;       // block buffers taken from the pool
+  std::int16_t turn = -1;    // the index that gave a buffer last (-1 none)
+  long block_reads = 0;      // since start-up (i4block_reads)
+  long sort_memory = 64L * 1024 * 1024;  // the rebuild sort's budget
+};
+IndexState& index_state();
 
 H4Table& index_table();
 H4Table& block_table();

@@ -12,7 +12,6 @@ namespace {
 
 namespace fio = dbkit::platform;
 
-long g_block_reads = 0;
 // How often a header read that fails outright is tried again before it
 // counts as a short read.
 constexpr int kHeaderReadTries = 3;
@@ -34,7 +33,7 @@ long long io_write(int file, const void* in, long long n, long long offset) {
 
 int io_truncate(int file, long long length) { return fio::file_truncate(file, length); }
 
-void count_block_read() { ++g_block_reads; }
+void count_block_read() { ++index_state().block_reads; }
 
 int read_header(IndexRecord& x) {
   std::uint8_t bytes[kHeaderCopySize];
@@ -42,7 +41,7 @@ int read_header(IndexRecord& x) {
   for (int t = 0; t < kHeaderReadTries && got < 0; ++t)
     got = io_read(x.file, bytes, kHeaderCopySize, 0);
   if (got != kHeaderCopySize) {
-    w4report_error(140, x.name, kEnd);
+    w4report(140, x.name);
     return -1;
   }
   std::memcpy(x.header, bytes, kHeaderCopySize);
@@ -57,7 +56,7 @@ int write_header(IndexRecord& x, bool whole_block) {
   std::memcpy(block, x.header, kHeaderCopySize);
   const long long n = whole_block ? kBlockSize : kHeaderCopySize;
   if (io_write(x.file, block, n, 0) != n) {
-    w4report_error(160, x.name, kEnd);
+    w4report(160, x.name);
     return -1;
   }
   return 0;
@@ -68,7 +67,7 @@ int read_block(IndexRecord& x, BlockBuffer& b, std::uint32_t n) {
   const long long got =
       io_read(x.file, b.data, kBlockSize, static_cast<long long>(n) * kBlockSize);
   if (got != kBlockSize) {
-    w4report_error(140, x.name, kEnd);
+    w4report(140, x.name);
     return -1;
   }
   b.block_no = n;
@@ -81,7 +80,7 @@ int write_block(IndexRecord& x, BlockBuffer& b) {
   if (!b.changed) return 0;
   if (io_write(x.file, b.data, kBlockSize,
                static_cast<long long>(b.block_no) * kBlockSize) != kBlockSize) {
-    w4report_error(160, x.name, kEnd);
+    w4report(160, x.name);
     return -1;
   }
   b.changed = 0;
@@ -90,4 +89,4 @@ int write_block(IndexRecord& x, BlockBuffer& b) {
 
 }  // namespace dbkit::ndx
 
-long i4block_reads() { return dbkit::ndx::g_block_reads; }
+long i4block_reads() { return dbkit::ndx::index_state().block_reads; }

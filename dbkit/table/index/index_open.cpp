@@ -78,7 +78,7 @@ std::int16_t i4open_file(const char* name) {
   x->name = static_cast<char*>(std::malloc(known.size() + 1));
   if (!x->name) {
     h4free(index_table(), i);
-    w4report_error(900, kEnd);
+    w4report(900);
     return -1;
   }
   std::memcpy(x->name, known.c_str(), known.size() + 1);
@@ -90,7 +90,7 @@ std::int16_t i4open_file(const char* name) {
     return -1;
   }
   auto fail = [&](int error) {
-    if (error) w4report_error(error, x->name, kEnd);
+    if (error) w4report(error, x->name);
     u4file_close(x->file);
     free_slot(i);
     return std::int16_t(-1);
@@ -182,7 +182,7 @@ int i4hold(std::int16_t index, int wait) {
   if (bad) {
     std::memcpy(x->header, kept, sizeof kept);
     u4unlock_region(x->file, kU4LockBase, 1);
-    w4report_error(bad, x->name, kEnd);
+    w4report(bad, x->name);
     return -1;
   }
   x->header_locked = 1;
@@ -213,7 +213,7 @@ int i4write_back(std::int16_t index) {
       if (write_header(*x, false) < 0) rc = -1;
     }
     if (u4unlock_region(x->file, kU4LockBase, 1) < 0) {
-      w4report_error(450, x->name, kEnd);
+      w4report(450, x->name);
       rc = -1;
     }
     x->header_locked = 0;
@@ -224,7 +224,7 @@ int i4write_back(std::int16_t index) {
 int i4close_file(std::int16_t index) {
   IndexRecord* x = index_rec(index);
   if (!x) {
-    w4report_error(310, kEnd);
+    w4report(310);
     return -1;
   }
   forget_turn(index);
@@ -234,13 +234,13 @@ int i4close_file(std::int16_t index) {
     for (std::int16_t i = t->newest_index; i >= 0; i = h4next(index_table(), i))
       if (i == index) listed = true;
   if (!listed) {
-    w4report_error(310, kEnd);
+    w4report(310);
     return -1;
   }
   int rc = drop_buffers(index);
   if (i4write_back(index) < 0) rc = -1;
   if (u4file_close(x->file) < 0) {
-    w4report_error(310, kEnd);
+    w4report(310);
     rc = -1;
   }
   std::free(x->code);

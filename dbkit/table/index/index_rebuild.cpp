@@ -23,9 +23,6 @@ using namespace dbkit::ndx;
 
 namespace {
 
-// Enough for a few million keys.
-long g_sort_memory = 64L * 1024 * 1024;
-
 constexpr int kLevelBufferSize = 524;
 constexpr std::size_t kReadBuffers[] = {63488, 8192, 0};
 constexpr std::size_t kWriteChunk = 64 * 1024;
@@ -103,7 +100,7 @@ class TreeWriter {
 
   int push(int l, std::uint32_t child, std::uint32_t record, const std::uint8_t* key) {
     if (l >= levels_) {
-      w4report_error(1000, x_.name, kEnd);
+      w4report(1000, x_.name);
       return -1;
     }
     const int cap = l == 0 ? kpb_ : kpb_ + 1;
@@ -155,7 +152,7 @@ class TreeWriter {
     if (out_.empty()) return 0;
     const long long n = (long long)out_.size();
     if (io_write(x_.file, out_.data(), n, (long long)out_first_ * kBlockSize) != n) {
-      w4report_error(160, kEnd);
+      w4report(160);
       return -1;
     }
     out_.clear();
@@ -194,14 +191,14 @@ int rebuild_one(std::int16_t i, D4Table* t, std::int32_t count, unsigned char* w
   const char type = blank_type(t, x->code, &length);
   if (type == 0) return -1;
   if (type == 'L') {
-    w4report_error(350, x->name, kEnd);
+    w4report(350, x->name);
     return -1;
   }
   if (const int bad = shape_header(h, type, length)) {
     if (bad == 370)
-      w4report_error(370, x->name, "Expression:", expression, kEnd);
+      w4report(370, x->name, "Expression:", expression);
     else
-      w4report_error(bad, x->name, kEnd);
+      w4report(bad, x->name);
     return -1;
   }
   x->key_type = type == 'N' || type == 'D' ? type : 'C';
@@ -213,7 +210,7 @@ int rebuild_one(std::int16_t i, D4Table* t, std::int32_t count, unsigned char* w
   int levels = 1;
   for (long long n = count; n > 0; n /= kpb) ++levels;
   if (!work || std::size_t(levels) * kLevelBufferSize > work_size) {
-    w4report_error(1000, x->name, kEnd);
+    w4report(1000, x->name);
     return -1;
   }
 
@@ -226,7 +223,7 @@ int rebuild_one(std::int16_t i, D4Table* t, std::int32_t count, unsigned char* w
   // otherwise the smaller one, and none only when even that plan fails.
   for (std::size_t k = 0; k < std::size(kReadBuffers) && !planned; ++k) {
     const std::size_t rb = kReadBuffers[k];
-    const std::size_t budget = std::size_t(g_sort_memory);
+    const std::size_t budget = std::size_t(index_state().sort_memory);
     const std::size_t memory = budget > rb ? budget - rb : 0;
     if (!sort.plan(es, count, memory)) continue;
     if (k == 0 && sort.runs_planned() > 1) continue;
@@ -238,7 +235,7 @@ int rebuild_one(std::int16_t i, D4Table* t, std::int32_t count, unsigned char* w
     }
   }
   if (!planned) {
-    w4report_error(1000, x->name, kEnd);
+    w4report(1000, x->name);
     return -1;
   }
 
@@ -256,7 +253,7 @@ int rebuild_one(std::int16_t i, D4Table* t, std::int32_t count, unsigned char* w
     const long long got = io_read(t->file, into, want,
                                   (long long)t->header_length + (long long)(r - 1) * rl);
     if (got != want) {
-      w4report_error(140, kEnd);
+      w4report(140);
       return -1;
     }
     for (long long k = 0; k < n; ++k, ++r) {
@@ -304,7 +301,7 @@ int rebuild_one(std::int16_t i, D4Table* t, std::int32_t count, unsigned char* w
   h.set_block_count(writer.block_count());
   if (write_header(*x, true) < 0) return -1;
   if (io_truncate(x->file, (long long)writer.block_count() * kBlockSize) < 0) {
-    w4report_error(160, x->name, kEnd);
+    w4report(160, x->name);
     return -1;
   }
   // 7. The spool file goes with the sort; the header lock is released.
@@ -315,8 +312,8 @@ int rebuild_one(std::int16_t i, D4Table* t, std::int32_t count, unsigned char* w
 }  // namespace
 
 long i4sort_memory(long bytes) {
-  const long previous = g_sort_memory;
-  if (bytes > 0) g_sort_memory = bytes;
+  const long previous = index_state().sort_memory;
+  if (bytes > 0) index_state().sort_memory = bytes;
   return previous;
 }
 
@@ -380,7 +377,7 @@ std::int16_t i4create_file(const char* name, const char* expression, int unique)
   const char* completed = whole.c_str();
   // The header holds at most 255 characters of expression.
   if (!expression || std::strlen(expression) >= std::size_t(kExprRoom)) {
-    w4report_error(370, completed, "Expression:", expression ? expression : "", kEnd);
+    w4report(370, completed, "Expression:", expression ? expression : "");
     return -1;
   }
   char* code = nullptr;
@@ -390,16 +387,16 @@ std::int16_t i4create_file(const char* name, const char* expression, int unique)
   std::free(code);
   if (type == 0) return -1;
   if (type == 'L') {
-    w4report_error(350, completed, kEnd);
+    w4report(350, completed);
     return -1;
   }
   std::uint8_t block[2 * kBlockSize] = {};
   HeaderView h{block};
   if (const int bad = shape_header(h, type, length)) {
     if (bad == 370)
-      w4report_error(370, completed, "Expression:", expression, kEnd);
+      w4report(370, completed, "Expression:", expression);
     else
-      w4report_error(bad, completed, kEnd);
+      w4report(bad, completed);
     return -1;
   }
   h.set_root(1);
@@ -413,7 +410,7 @@ std::int16_t i4create_file(const char* name, const char* expression, int unique)
   // The file was made here: a creation that fails takes it away again, so
   // no index that holds none of the table's keys is left behind.
   if (!wrote) {
-    w4report_error(160, completed, kEnd);
+    w4report(160, completed);
     dbkit::platform::file_remove(completed);
     return -1;
   }

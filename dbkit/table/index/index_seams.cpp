@@ -32,7 +32,7 @@ int add_key(std::int16_t i, std::int32_t n) {
   if (record_key(i, key) < 0) return -1;
   const int r = i4put_key(i, reinterpret_cast<const char*>(key), n);
   if (r == 2) {
-    w4report_error(330, index_rec(i)->name, kEnd);
+    w4report(330, index_rec(i)->name);
     return -1;
   }
   return r < 0 ? -1 : 0;
@@ -68,7 +68,7 @@ int i4seam_update_keys(std::int16_t table, std::int32_t n) {
     if (i4drop_key(i, reinterpret_cast<const char*>(old_key), n) < 0) return -1;
     const int r = i4put_key(i, reinterpret_cast<const char*>(new_key), n);
     if (r == 2) {
-      w4report_error(330, x->name, kEnd);
+      w4report(330, x->name);
       return -1;
     }
     if (r < 0) return -1;

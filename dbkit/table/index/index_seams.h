@@ -14,6 +14,11 @@
 // index block record table (12 blocks, growing by 5). 0 or -1.
 int i4seam_start();
 
+// Reset (d4reset, after every table was closed): any index still open is
+// closed without writing, both record tables are dropped and the layer's
+// counters and settings are as before start-up. 0 or -1.
+int i4seam_reset();
+
 // Writes back and releases the header locks of every index of the table
 // (before a record not covered by a lock is read or written, and at the end
 // of d4release(-1)). 0 or -1.

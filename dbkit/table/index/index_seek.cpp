@@ -42,7 +42,7 @@ D4Table* seek_table(std::int16_t* index) {
   if (!t) return nullptr;
   *index = i4seek_index();
   if (*index < 0) {
-    w4report_error(380, t->name, kEnd);
+    w4report(380, t->name);
     return nullptr;
   }
   return t;

@@ -91,7 +91,7 @@ int descend(std::int16_t i, std::uint32_t blk, int depth, Mode mode,
 }  // namespace
 
 int inconsistent(const char* where) {
-  w4report_error(950, where, kEnd);
+  w4report(950, where);
   return -1;
 }
 

@@ -117,7 +117,7 @@ int KeySort::spool_run() {
       }
     }
     if (spool_ < 0) {
-      w4report_error(100, "Temporary Working File Create", kEnd);
+      w4report(100, "Temporary Working File Create");
       return -1;
     }
   }
@@ -130,7 +130,7 @@ int KeySort::spool_run() {
   auto flush = [&]() {
     if (out.empty()) return true;
     if (io_write(spool_, out.data(), (long long)out.size(), at) != (long long)out.size()) {
-      w4report_error(160, kEnd);
+      w4report(160);
       return false;
     }
     at += (long long)out.size();
@@ -152,7 +152,7 @@ int KeySort::put(const std::uint8_t* entry) {
   if (failed_) return -1;
   if (in_run_ == run_capacity_) {
     if (!spooling_ || runs_done_ + 1 >= runs_) {
-      w4report_error(1010, kEnd);
+      w4report(1010);
       failed_ = true;
       return -1;
     }
@@ -189,7 +189,7 @@ int KeySort::finish() {
   if (share_ < 1) {
     failed_ = true;
     release();  // the report ends the program: no spool file may stay
-    w4report_error(900, "Reindexing a File", kEnd);
+    w4report(900, "Reindexing a File");
     return -1;
   }
   try {
@@ -197,7 +197,7 @@ int KeySort::finish() {
   } catch (const std::bad_alloc&) {
     failed_ = true;
     release();
-    w4report_error(900, "Reindexing a File", kEnd);
+    w4report(900, "Reindexing a File");
     return -1;
   }
   current_.assign(std::size_t(es_), 0);
@@ -234,7 +234,7 @@ int KeySort::refill(std::size_t r) {
   std::uint8_t* dest = &shares_[r * share_ * std::size_t(es_)];
   const long long got = io_read(spool_, dest, n * es_, run.offset + run.read * es_);
   if (got < 0 || got % es_ != 0) {
-    w4report_error(140, "Temporary Spool File:", spool_name_.c_str(), kEnd);
+    w4report(140, "Temporary Spool File:", spool_name_.c_str());
     return -1;
   }
   run.held = std::size_t(got / es_);

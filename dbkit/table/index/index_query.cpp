@@ -1,0 +1,58 @@
+// Read-only queries of the open indexes for tools, screens and tests: an
+// index's key expression and table, a table's indexes in the order opened,
+// and the counts of index and block records in use; and the reset of the
+// index layer's state.
+#include <cstdlib>
+
+#include "dbkit/table/d4.h"
+#include "dbkit/table/d4_internal.h"
+#include "dbkit/table/expr/expr.h"
+#include "dbkit/table/index/index.h"
+#include "dbkit/table/index/index_internal.h"
+#include "dbkit/table/index/index_seams.h"
+#include "dbkit/table/u4.h"
+
+using namespace dbkit::ndx;
+
+const char* i4expression_of(std::int16_t index) {
+  IndexRecord* x = index_rec(index);
+  if (!x || !x->code) return nullptr;
+  return e4source(x->code);
+}
+
+std::int16_t i4table_of(std::int16_t index) {
+  IndexRecord* x = index_rec(index);
+  return x ? x->table : -1;
+}
+
+std::int16_t i4first_index(std::int16_t table) {
+  D4Table* t = d4table(table);
+  if (!t || t->newest_index < 0) return -1;
+  // The table's list runs from its newest index to its oldest.
+  return h4last(index_table(), t->newest_index);
+}
+
+std::int16_t i4next_index(std::int16_t index) {
+  if (!index_rec(index)) return -1;
+  return h4prev(index_table(), index);
+}
+
+int i4indexes_open() { return h4records_in_use(index_table()); }
+int i4blocks_in_use() { return h4records_in_use(block_table()); }
+
+int i4seam_reset() {
+  IndexState& s = index_state();
+  int rc = 0;
+  // Indexes still open here belong to no table (a table's close closes its
+  // own): their files are closed and their code released, nothing written.
+  if (h4created(s.indexes))
+    for (int h = 0; h < h4count(s.indexes); ++h) {
+      IndexRecord* x = index_rec(static_cast<std::int16_t>(h));
+      if (!x) continue;
+      if (x->file >= 0 && u4file_close(x->file) < 0) rc = -1;
+      std::free(x->code);
+      x->code = nullptr;
+    }
+  s = IndexState{};
+  return rc;
+}
