@@ -114,7 +114,10 @@ class Session {
   explicit Session(const std::string& tag) {
     scratch_.make(tag, testfiles::ScratchDir::kStayOutside);
     dir_ = scratch_.path();
-    socket_ = tag + "_" + std::to_string(::getpid());
+    // A server of its own for each session, so that one started right after
+    // another's end in the same process never reaches the server going away.
+    static int sessions = 0;
+    socket_ = tag + "_" + std::to_string(::getpid()) + "_" + std::to_string(++sessions);
     std::ofstream(dir_ / "tmux.conf") << "set -g status off\nset -g default-size 80x25\n";
   }
   ~Session() {
