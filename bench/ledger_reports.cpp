@@ -7,7 +7,8 @@
 // process whose peak memory is printed against the limit of 32 MB.
 //
 // Usage: bench_ledger_reports [transactions]   (default 100000)
-// Exit status 1 when a report could not run or the memory limit was passed.
+// Exit status 1 when a report could not run, took longer than `ledger bal`
+// or the memory limit was passed.
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -272,6 +273,7 @@ int run_reports(double ledger_seconds) {
   std::printf("%-31s %9s %9s %9s %11s %8s %8s\n", "report", "seconds", "records", "blocks",
               "bytes", "/ledger", "peak MB");
   int status = 0;
+  int slower = 0;
   for (const Report& r : kReports) {
     const long records0 = d4record_reads(), blocks0 = i4block_reads();
     const auto size0 = std::filesystem::exists("PRINTER.PRN")
@@ -294,11 +296,19 @@ int run_reports(double ledger_seconds) {
       std::printf(" %8.2f", s / ledger_seconds);
     else
       std::printf(" %8s", "-");
-    std::printf(" %8.1f\n", peak_kb() / 1024.0);
+    std::printf(" %8.1f", peak_kb() / 1024.0);
+    if (ledger_seconds > 0 && s > ledger_seconds) {
+      std::printf("  SLOWER THAN ledger");
+      ++slower;
+    }
+    std::printf("\n");
   }
+  if (ledger_seconds > 0)
+    std::printf("\nreports slower than ledger bal: %d of %zu\n", slower, std::size(kReports));
+  if (slower > 0) status = 1;
   d4close_every();
   const long peak = peak_kb();
-  std::printf("\nreports' peak memory: %.1f MB (limit %.0f MB)%s\n", peak / 1024.0,
+  std::printf("reports' peak memory: %.1f MB (limit %.0f MB)%s\n", peak / 1024.0,
               kMemoryLimitKb / 1024.0, peak <= kMemoryLimitKb ? "" : "  OVER THE LIMIT");
   std::fflush(stdout);
   return peak <= kMemoryLimitKb ? status : 1;

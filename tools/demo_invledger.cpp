@@ -2,9 +2,11 @@
 // balances (99); a dozen named nominal accounts and one without a name (15);
 // five stocks bought and sold from 2021 to 2024, stock 4 only sold (no
 // purchase before it), stock 2 sold beyond its holding, stock 5 without a
-// name record, stock 3 with one price only; reconciled and outstanding
-// receipts and payments (one with a reversed mark below 0); equal
-// references kept in record order.
+// name record, stock 3 with one price only, stock 6 (no name record
+// either) a cost paid without units; reconciled and outstanding receipts
+// and payments (one with a reversed mark below 0); a receipt in cashbook 3,
+// which has no name, analysed to no nominal account (0); equal references
+// kept in record order.
 #include "tools/books_demo.h"
 
 std::vector<DemoTable> invledger_demo_books() {
@@ -46,6 +48,8 @@ std::vector<DemoTable> invledger_demo_books() {
                        {"TFR001", "2", "0", "20240320", "From current", "0", "1000.00", "0", "0", "11", "1"},
                        {"WDL001", "2", "0", "20240402", "Withdrawal", "0", "0", "0", "500.00", "15", "0"},
                        {"SAL002", "1", "0", "20240425", "Salary April", "0", "2250.00", "0", "0", "5", "0"},
+                       {"UNA001", "3", "0", "20240430", "Unidentified", "0", "15.00", "0", "0", "0", "0"},
+                       {"FEE001", "1", "6", "20240415", "Rights fee", "0", "0", "0", "25.00", "4", "0"},
                    }});
   // ALLNAMES CASHBOOK NL_NO
   books.push_back({"INVEST3",

@@ -47,7 +47,7 @@ bool write_all(int fd, const std::uint8_t* data, std::size_t n) {
 }  // namespace
 
 Platform::Platform() = default;
-Platform::~Platform() = default;
+Platform::~Platform() { flush_printer(); }
 
 // --- Display memory -------------------------------------------------------
 
@@ -194,17 +194,73 @@ void Platform::teletype(std::span<const std::uint8_t> bytes) {
   if (changed) display_changed();
 }
 
+namespace {
+
+constexpr std::size_t kPrinterGather = 64 * 1024;
+
+int open_printer_file() {
+  int fd;
+  do {
+    fd = ::open(kPrinterFileName, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+  } while (fd < 0 && errno == EINTR);
+  return fd;
+}
+
+}  // namespace
+
+void Platform::hold_printer(bool hold) {
+  if (!hold) flush_printer();
+  printer_held_ = hold;
+}
+
+bool Platform::flush_printer() {
+  if (printer_fd_ < 0) return true;
+  bool ok = write_all(printer_fd_, reinterpret_cast<const std::uint8_t*>(printer_pending_.data()),
+                      printer_pending_.size());
+  int error = ok ? 0 : errno;
+  if (::close(printer_fd_) != 0 && errno != EINTR && ok) {
+    ok = false;
+    error = errno;
+  }
+  printer_fd_ = -1;
+  printer_pending_.clear();
+  if (!ok) {
+    device_failure_ = {kPrinterFileName, error > 0 ? error : EIO};
+    printer_failure_unseen_ = true;
+  }
+  return ok;
+}
+
+bool Platform::take_printer_failure() {
+  const bool unseen = printer_failure_unseen_;
+  printer_failure_unseen_ = false;
+  return unseen;
+}
+
 bool Platform::append_printer(std::span<const std::uint8_t> bytes) {
+  if (printer_held_) {
+    // A failed flush at a key wait is this write's failure.
+    if (take_printer_failure()) return false;
+    if (printer_fd_ < 0) {
+      printer_fd_ = open_printer_file();
+      if (printer_fd_ < 0) {
+        device_failure_ = {kPrinterFileName, errno > 0 ? errno : EIO};
+        return false;
+      }
+    }
+    printer_pending_.append(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    if (printer_pending_.size() < kPrinterGather) return true;
+    if (flush_printer()) return true;
+    printer_failure_unseen_ = false;  // this write returns it
+    return false;
+  }
   // Opened for each write, in append mode, so that the file is never
   // truncated and always lands in the directory current at the time.
   auto failed = [this] {
     device_failure_ = {kPrinterFileName, errno > 0 ? errno : EIO};
     return false;
   };
-  int fd;
-  do {
-    fd = ::open(kPrinterFileName, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
-  } while (fd < 0 && errno == EINTR);
+  const int fd = open_printer_file();
   if (fd < 0) return failed();
   if (!write_all(fd, bytes.data(), bytes.size())) {
     const int error = errno;

@@ -103,6 +103,24 @@ class Platform {
     int error = 0;
   };
   DeviceFailure device_failure() const { return device_failure_; }
+  // While the printer is held, bytes for handle 4 gather in memory (the file
+  // opened at the first of them, so they land where they were sent) and
+  // reach PRINTER.PRN in one write when 64 KiB have gathered, at
+  // flush_printer, or when the hold ends; a report holds it from its first
+  // line to its end, so that a printed report costs a few writes instead of
+  // an open, a write and a close for every text and every move. Not held,
+  // every write reaches the file at once. Holds do not nest. A gathering
+  // write that fails returns false as an unheld one does (device_failure
+  // says why).
+  void hold_printer(bool hold);
+  // Writes what has gathered; false when the file could not take it. No
+  // device write has returned that failure yet: the next printer write
+  // returns false with it, unless take_printer_failure takes it first.
+  bool flush_printer();
+  // True (once) when a flush failed that no printer write has returned
+  // since; device_failure says why. A report asks at its end, so that bytes
+  // lost to a disk that filled meanwhile are not taken as printed.
+  bool take_printer_failure();
   // Moves the teletype console cursor (w4clear_rows(-1) homes it).
   void home_console() { console_row_ = 0; console_col_ = 0; }
   int console_row() const { return console_row_; }
@@ -144,6 +162,10 @@ class Platform {
   }
 
   std::array<std::uint8_t, kScreenBytes> vram_{};
+  bool printer_held_ = false;
+  int printer_fd_ = -1;           // open while held bytes are waiting
+  std::string printer_pending_;   // held bytes not yet written
+  bool printer_failure_unseen_ = false;  // a flush failed that no write returned
   int cursor_row_ = 0, cursor_col_ = 0;
   int cursor_first_ = 6, cursor_last_ = 7;
   int console_row_ = 0, console_col_ = 0;

@@ -11,7 +11,11 @@
 // and a text that reaches the window's last column goes on at column 0 of
 // the next row. So a body writes the same bytes to the screen, to the
 // printer file and in a test (the virtual platform captures each handle).
-// Rows and columns are those of the report window, from 0.
+// Rows and columns are those of the report window, from 0. A report's rows
+// count on from its first line, or from its last form feed, as plain ints:
+// a report that runs to the screen without a page break for tens of
+// thousands of lines goes on moving forward, where the window's own 16-bit
+// row would wrap round and send a flood of line ends and form feeds.
 #pragma once
 
 #include <cstdint>
@@ -26,15 +30,23 @@ inline constexpr std::int16_t kR4Printer = 4;
 struct R4Output {
   std::int16_t window = -1;  // the report window; -1 when not open
   std::int16_t handle = -1;  // the device it writes to
+  // Rows sent before the window's own row was last set back to 0 (without
+  // sending anything): a report row is the window's row plus this.
+  int row_base = 0;
 };
 
 // --- Opening and closing -------------------------------------------------------
 // Defines the report window (screen coordinates, as w4new takes them) and
 // directs its output to `handle`. The window stays current. 0, or -1 when
-// no window could be defined.
+// no window could be defined. On the printer the bytes gather in memory and
+// reach PRINTER.PRN in large writes: at every key wait, and all of them by
+// r4close.
 int r4open(R4Output& out, std::int16_t first_row, std::int16_t first_col,
            std::int16_t last_row, std::int16_t last_col, std::int16_t handle);
-// Hides and closes the report window (nothing when it is not open).
+// Writes out what the printer gathered, then hides and closes the report
+// window (nothing when it is not open). A printed report some of whose
+// bytes the printer file refused (a disk that filled meanwhile) reports
+// error 160 with the file name and the system's reason first.
 void r4close(R4Output& out);
 
 // Before a printed report: 0 when PRINTER.PRN in the current directory can
@@ -60,7 +72,8 @@ int r4field(R4Output& out, int row, int col, std::int32_t field);
 // Moves the output position as a write of nothing does (on a device: line
 // ends and blanks, or a form feed when going back).
 int r4move(R4Output& out, int row, int col);
-// Sends a form feed and takes (0, 0) as the position (w4form_feed).
+// Sends a form feed and takes (0, 0) as the position (w4form_feed); rows
+// count from 0 again.
 int r4form_feed(R4Output& out);
 
 // The report window's output row and column.

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "dbkit/get/get.h"
+#include "dbkit/platform/platform.h"
 #include "dbkit/platform/printer_file.h"
 #include "dbkit/report/report.h"
 #include "dbkit/window/error.h"
@@ -24,26 +25,64 @@ std::int16_t i16(int v) {
   return static_cast<std::int16_t>(std::clamp(v, -32768, 32767));
 }
 
+// The window's own row is set back to 0 once it has come this far.
+constexpr int kRowsBeforeRebase = 16384;
+
+// The window row of report row `row`, the report window being current. On
+// a move to a later row when the window's row has grown large, the window
+// is first told it stands at row 0 of the same column (w4set_position sends
+// nothing) and the rows before are added to the report's row base: the
+// move then sends exactly the line ends it would have, and the window's
+// row stays far from the end of its 16 bits.
+int window_row(R4Output& out, int row) {
+  const int now = w4cursor_row();
+  if (out.handle >= 0 && now >= kRowsBeforeRebase && row > now + out.row_base) {
+    w4set_position(0, w4cursor_col());
+    out.row_base += now;
+  }
+  return row - out.row_base;
+}
+
 }  // namespace
 
 int r4open(R4Output& out, std::int16_t first_row, std::int16_t first_col,
            std::int16_t last_row, std::int16_t last_col, std::int16_t handle) {
   out.window = w4new(first_row, first_col, last_row, last_col);
+  out.row_base = 0;
   if (out.window < 0) {
     out.handle = -1;
     return -1;
   }
   out.handle = handle;
   w4output_to(handle);
+  // The report's printed bytes gather and reach the file in large writes;
+  // r4close and every key wait write them out.
+  if (handle == kR4Printer) {
+    dbkit::platform::Platform& p = dbkit::platform::platform();
+    p.take_printer_failure();  // a failure before is not this report's
+    p.hold_printer(true);
+  }
   return 0;
 }
 
 void r4close(R4Output& out) {
   if (out.window < 0) return;
+  if (out.handle == kR4Printer) {
+    dbkit::platform::Platform& p = dbkit::platform::platform();
+    p.hold_printer(false);
+    // Bytes the printer file did not take at the last flush (its disk
+    // filled during the report, say) and that no write has reported: the
+    // report is not passed off as printed.
+    if (p.take_printer_failure()) {
+      const dbkit::platform::Platform::DeviceFailure why = p.device_failure();
+      w4report(160, why.file, std::strerror(why.error));
+    }
+  }
   w4hide(out.window);
   w4close_window(out.window);
   out.window = -1;
   out.handle = -1;
+  out.row_base = 0;
 }
 
 int r4printer_check() {
@@ -55,7 +94,7 @@ int r4printer_check() {
 
 int r4text(R4Output& out, int row, int col, std::string_view text) {
   if (!select(out)) return -1;
-  return w4put_field(i16(row), i16(col), text.data(), static_cast<int>(text.size()));
+  return w4put_field(i16(window_row(out, row)), i16(col), text.data(), static_cast<int>(text.size()));
 }
 
 int r4text_width(R4Output& out, int row, int col, std::string_view text, int width) {
@@ -66,32 +105,33 @@ int r4text_width(R4Output& out, int row, int col, std::string_view text, int wid
 
 int r4double(R4Output& out, int row, int col, double value, int width, int decimals) {
   if (!select(out)) return -1;
-  return w4put_double(i16(row), i16(col), value, i16(width), i16(decimals));
+  return w4put_double(i16(window_row(out, row)), i16(col), value, i16(width), i16(decimals));
 }
 
 int r4long(R4Output& out, int row, int col, std::int32_t value, int width) {
   if (!select(out)) return -1;
-  return w4put_long(i16(row), i16(col), value, i16(width));
+  return w4put_long(i16(window_row(out, row)), i16(col), value, i16(width));
 }
 
 int r4field(R4Output& out, int row, int col, std::int32_t field) {
   if (!select(out)) return -1;
-  return g4show_field(i16(row), i16(col), field);
+  return g4show_field(i16(window_row(out, row)), i16(col), field);
 }
 
 int r4move(R4Output& out, int row, int col) {
   if (!select(out)) return -1;
-  return w4move_to(i16(row), i16(col));
+  return w4move_to(i16(window_row(out, row)), i16(col));
 }
 
 int r4form_feed(R4Output& out) {
   if (!select(out)) return -1;
+  out.row_base = 0;
   return w4form_feed();
 }
 
 int r4row(const R4Output& out) {
   if (!select(out)) return 0;
-  return w4cursor_row();
+  return w4cursor_row() + out.row_base;
 }
 
 int r4col(const R4Output& out) {

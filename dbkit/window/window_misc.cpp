@@ -70,7 +70,13 @@ int w4menu_message(const char* text) { return show_message(state().menu_line, te
 
 int w4field_message(const char* text) { return show_message(state().field_line, text); }
 
-int g4read_key() { return dbkit::platform::platform().read_key(); }
+// Whatever a held printer has gathered is written first: while the program
+// waits (a page pause, a message box) the printer file holds everything sent.
+int g4read_key() {
+  dbkit::platform::Platform& p = dbkit::platform::platform();
+  p.flush_printer();
+  return p.read_key();
+}
 
 std::int32_t w4free_memory() {
   const long long bytes = dbkit::platform::platform().free_memory();

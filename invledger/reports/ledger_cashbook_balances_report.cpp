@@ -22,7 +22,7 @@ void ledger_cashbook_balances_body(LedgerBooks& books, LedgerReport& report) {
   ++report.lines;
   r4text(out, r4next_row(out), 1, "---- --------------------     --------- --------- ---------");
   ++report.lines;
-  LedgerCashTotals cashbook, grand;
+  LedgerCashTotals totals, grand;  // the cashbook's and the report's
   ledger_page_check(report);
   ++report.lines;
 
@@ -30,24 +30,34 @@ void ledger_cashbook_balances_body(LedgerBooks& books, LedgerReport& report) {
   // number; later ones start a cashbook when the number changes.
   bool first = true;
   std::int32_t remembered = 0;
+  int breaks_at_name = 0;  // page breaks made before the name line was written
+  // A cashbook's figures go on its name line; when a page break came after
+  // that line, the name line is written again first, so that the figures
+  // never stand alone at the top of a page or on a pause line.
+  auto figures = [&](std::int32_t cashbook) {
+    if (report.breaks != breaks_at_name) ledger_cashbook_name_line_for(books, report, cashbook);
+    ledger_three_figures(report, 30, totals.received, totals.paid);
+  };
   LedgerWalk walk;
   ledger_walk_start(books, walk, books.inv3, books.cashbook, s);
   while (ledger_walk_next(walk)) {
     if (first) {
       r4move(out, r4next_row(out), 0);
       ledger_cashbook_name_line(books, report);
+      breaks_at_name = report.breaks;
       first = false;
     } else if (walk.number != remembered) {
-      ledger_three_figures(report, 30, cashbook.received, cashbook.paid);
+      figures(remembered);
       ++report.lines;
-      cashbook = LedgerCashTotals{};
+      totals = LedgerCashTotals{};
       ledger_page_check(report);
       ledger_cashbook_name_line(books, report);
+      breaks_at_name = report.breaks;
     }
     const double received = f4as_double(books.received);
     const double paid = f4as_double(books.paid);
-    cashbook.received += received;
-    cashbook.paid += paid;
+    totals.received += received;
+    totals.paid += paid;
     grand.received += received;
     grand.paid += paid;
     ledger_page_check(report);
@@ -55,7 +65,7 @@ void ledger_cashbook_balances_body(LedgerBooks& books, LedgerReport& report) {
   }
 
   // A range without a cashbook has no last cashbook to show figures for.
-  if (!first) ledger_three_figures(report, 30, cashbook.received, cashbook.paid);
+  if (!first) figures(remembered);
   r4move(out, r4next_row(out), 1);
   r4text(out, r4next_row(out), 30, " --------- --------- ---------");
   ++report.lines;

@@ -27,8 +27,12 @@ std::string first_chars(std::int32_t field, std::size_t n) {
 }  // namespace
 
 void ledger_cashbook_name_line(LedgerBooks& books, LedgerReport& report) {
+  ledger_cashbook_name_line_for(books, report, f4as_int(books.cashbook));
+}
+
+void ledger_cashbook_name_line_for(LedgerBooks& books, LedgerReport& report,
+                                   std::int32_t cashbook) {
   R4Output& out = report.out;
-  std::int32_t cashbook = f4as_int(books.cashbook);
   bool found = seek_in(books.invest3, books.inv6, cashbook) == kD4Done;
   int row = r4next_row(out);
   if (found) {
@@ -71,8 +75,11 @@ void ledger_details_or_stock_name(LedgerBooks& books, LedgerReport& report) {
 }
 
 void ledger_nominal_name(LedgerBooks& books, LedgerReport& report) {
+  ledger_nominal_name_for(books, report, f4as_int(books.nl_no));
+}
+
+void ledger_nominal_name_for(LedgerBooks& books, LedgerReport& report, std::int32_t nl_no) {
   R4Output& out = report.out;
-  std::int32_t nl_no = f4as_int(books.nl_no);
   seek_in(books.invest3, books.inv7, nl_no);
   bool found = f4as_int(books.names_nl_no) == nl_no;
   int row = r4row(out);

@@ -22,6 +22,17 @@ void ledger_nominal_summary_body(LedgerBooks& books, LedgerReport& report) {
   double debit = 0, credit = 0, grand_debit = 0, grand_credit = 0;
   bool first = true;
   std::int32_t remembered = 0;
+  int breaks_at_name = 0;  // page breaks made before the name was written
+  // An account's figures go on its name row; when a page break came after
+  // that row, the name is written again on the next row first, so that the
+  // figures never stand alone at the top of a page or on a pause line.
+  auto figures = [&](std::int32_t nl_no) {
+    if (report.breaks != breaks_at_name) {
+      r4move(out, r4next_row(out), 2);
+      ledger_nominal_name_for(books, report, nl_no);
+    }
+    ledger_three_figures(report, 30, debit, credit);
+  };
   LedgerWalk walk;
   ledger_walk_every(books, walk, books.inv4);
   while (ledger_walk_next(walk)) {
@@ -29,13 +40,15 @@ void ledger_nominal_summary_body(LedgerBooks& books, LedgerReport& report) {
     if (first) {
       r4move(out, r4next_row(out), 2);
       ledger_nominal_name(books, report);
+      breaks_at_name = report.breaks;
       first = false;
     } else if (nl_no != remembered) {
-      ledger_three_figures(report, 30, debit, credit);
+      figures(remembered);
       r4move(out, r4next_row(out), 2);
       ++report.lines;
       debit = credit = 0;
       ledger_nominal_name(books, report);
+      breaks_at_name = report.breaks;
     }
     const double paid = f4as_double(books.paid);
     const double received = f4as_double(books.received);
@@ -48,7 +61,7 @@ void ledger_nominal_summary_body(LedgerBooks& books, LedgerReport& report) {
   }
 
   // An empty table has no last account to show figures for.
-  if (!first) ledger_three_figures(report, 30, debit, credit);
+  if (!first) figures(remembered);
   r4text(out, r4next_row(out), 30, " --------- --------- ---------");
   ++report.lines;
   r4text(out, r4next_row(out), 1, "Totals");

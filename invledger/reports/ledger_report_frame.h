@@ -128,6 +128,9 @@ bool ledger_walk_next(LedgerWalk& walk);
 // next row CASHBOOK of INVEST3 at column 1 and ALLNAMES 4 columns after it;
 // else "Account not found" on the next row at column 1.
 void ledger_cashbook_name_line(LedgerBooks& books, LedgerReport& report);
+// The same for `cashbook` (a report writing a cashbook's line again).
+void ledger_cashbook_name_line_for(LedgerBooks& books, LedgerReport& report,
+                                   std::int32_t cashbook);
 // INV6, `cashbook`, found on an exact match: on the next row "  No " at
 // column 1, CASHBOOK of INVEST3 one column after it, ALLNAMES one column
 // after that; else the number (width 4) at column 1 and "Account not found"
@@ -143,3 +146,5 @@ void ledger_details_or_stock_name(LedgerBooks& books, LedgerReport& report);
 // stopped on has that NL_NO: at the output position the number (width 3)
 // and ALLNAMES one column after it; else " Not found ????     " there.
 void ledger_nominal_name(LedgerBooks& books, LedgerReport& report);
+// The same for `nl_no`.
+void ledger_nominal_name_for(LedgerBooks& books, LedgerReport& report, std::int32_t nl_no);

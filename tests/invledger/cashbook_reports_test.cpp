@@ -143,10 +143,16 @@ TEST_F(CashbookReportTest, PrinterPageBreaksWithPause) {
   small_books();
   vp.printer_file(true);
   vp.push_keys({' ', ' '});
+  // While a pause box waits, the printer file holds every byte sent so far.
+  std::vector<bool> file_complete_at_pause;
+  vp.at_key = [&](int) {
+    file_complete_at_pause.push_back(testfiles::read_file("PRINTER.PRN") == vp.output(kR4Printer));
+  };
   const std::string bytes =
       run_body(ledger_cashbook_analysis_body, settings(0, 99, 5, 1, kLedgerPrinter),
                kLedgerCashbookWindow);
   EXPECT_EQ(vp.keys_left(), 0u);
+  EXPECT_EQ(file_complete_at_pause, (std::vector<bool>{true, true}));
   const Lines got = lines_of(bytes);
   // heading 4, cashbook 1 heading 3, R001 4, R002 5, R003 6: break.
   ASSERT_GE(got.size(), 11u);
@@ -240,4 +246,65 @@ TEST_F(CashbookReportTest, BalancesPageBreak) {
   EXPECT_EQ(got[9], at({{1, "Account not found"}, {30, "     45.00"}, {40, "      2.50"},
                         {50, "     42.50"}}));
   EXPECT_EQ(got.back().back(), '\f');
+}
+
+// Journals (cashbook 98) come in pairs that cancel; opening balances
+// (cashbook 99) sort last, so a range ending at 98 leaves them out.
+TEST_F(CashbookReportTest, BalancesOfJournalsAndOpeningBalances) {
+  make_books({Option{}},
+             {{"A1", 1, 0, "20240101", "Paid in", 0, 100, 0, 0, 12, 0},
+              {"J1", 98, 0, "20240131", "Tax deducted", 0, 0, 0, 28.05, 10, 1},
+              {"J1", 98, 0, "20240131", "Tax deducted", 0, 28.05, 0, 0, 3, 1},
+              {"O1", 99, 0, "20240101", "Bank b/fwd", 0, 5000, 0, 0, 1, 1}},
+             {{"Bank Current", 1, 0}, {"Journals", 98, 0}, {"Opening Balances", 99, 0}});
+  auto line = [](const std::string& no, const std::string& name, const std::string& recd,
+                 const std::string& paid, const std::string& balance) {
+    return at({{1, no}, {7, text(name, 20)}, {30, recd}, {40, paid}, {50, balance}});
+  };
+  struct Case {
+    int to;
+    Lines cashbooks;
+    std::string totals;
+  };
+  const std::vector<Case> cases = {
+      {98,
+       {line(" 1", "Bank Current", "    100.00", "      0.00", "    100.00"),
+        line("98", "Journals", "     28.05", "     28.05", "      0.00")},
+       at({{1, "Totals"}, {30, "    128.05"}, {40, "     28.05"}, {50, "    100.00"}})},
+      {99,
+       {line(" 1", "Bank Current", "    100.00", "      0.00", "    100.00"),
+        line("98", "Journals", "     28.05", "     28.05", "      0.00"),
+        line("99", "Opening Balances", "   5000.00", "      0.00", "   5000.00")},
+       at({{1, "Totals"}, {30, "   5128.05"}, {40, "     28.05"}, {50, "   5100.00"}})},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.to);
+    const Lines expected =
+        heading(" Cashbook Balances") +
+        Lines{at({{1, "From No "}, {9, "   1"}, {21, "To No "}, {27, c.to == 98 ? "  98" : "  99"}}),
+              " A/c   DETAILS                 --RECD--  --PAID--   BALANCE ",
+              " ---- --------------------     --------- --------- ---------", ""} +
+        c.cashbooks +
+        Lines{" ", at({{30, " --------- --------- ---------"}}), c.totals,
+              at({{30, "========== ========= ========="}}) + "\f"};
+    EXPECT_EQ(run(ledger_cashbook_balances_body, settings(1, c.to, 54, 0, kLedgerPrinter),
+                  kLedgerBalancesWindow),
+              expected);
+  }
+}
+
+// A page break between a cashbook's name line and its figures: the name
+// line comes again at the top of the new page with the figures on it.
+TEST_F(CashbookReportTest, BalancesBreakBeforeTheFiguresRepeatsTheName) {
+  small_books();
+  // Counter: 8 once the first name line is written; page length 7 breaks
+  // after cashbook 1's first transaction.
+  const Lines got = run(ledger_cashbook_balances_body, settings(0, 99, 7, 0, kLedgerPrinter),
+                        kLedgerBalancesWindow);
+  ASSERT_GE(got.size(), 11u);
+  EXPECT_EQ(got[8], at({{1, " 1"}, {7, "Bank Current        "}}) + "\f");
+  EXPECT_EQ(got[9], at({{1, " 1"}, {7, "Bank Current        "}, {30, "    530.25"},
+                        {40, "    120.50"}, {50, "    409.75"}}));
+  EXPECT_EQ(got[10], at({{1, "Account not found"}, {30, "     45.00"}, {40, "      2.50"},
+                         {50, "     42.50"}}));
 }

@@ -172,3 +172,30 @@ TEST_F(ListingReportTest, EmptyTables) {
   EXPECT_EQ(run(ledger_investment_names_body, settings(0, 99, 54, 0, kLedgerPrinter)), stocks);
   EXPECT_TRUE(errors().empty());
 }
+
+// A long report that never breaks a page (destination 2): every one of
+// 40,000 transactions is one line, in reference order, with no form feed,
+// well past the 32,767 rows a window counts.
+TEST_F(ListingReportTest, ReferenceOfFortyThousandLinesWithoutABreak) {
+  constexpr int kCount = 40000;
+  std::vector<Txn> txns;
+  for (int i = 0; i < kCount; ++i) {
+    Txn t;
+    t.ref = std::to_string(100000 + i).substr(1);  // 00000 to 39999
+    t.cashbook = 1;
+    t.paid = i % 100;
+    txns.push_back(t);
+  }
+  make_books({Option{}}, txns);
+  const std::string bytes = run_body(ledger_reference_body, settings(0, 99, 1, 0, 2),
+                                     kLedgerListingWindow);
+  EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '\f'), 0);
+  const Lines got = lines_of(bytes);
+  ASSERT_EQ(got.size(), 4u + kCount);
+  for (int i : {0, 32766, 32767, 32768, kCount - 1}) {
+    SCOPED_TRACE(i);
+    const std::string& line = got[static_cast<std::size_t>(4 + i)];
+    EXPECT_EQ(line.substr(0, 6), std::to_string(100000 + i).substr(1) + " ");
+    EXPECT_EQ(line.size(), 76u) << line;
+  }
+}

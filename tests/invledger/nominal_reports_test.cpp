@@ -165,9 +165,10 @@ TEST_F(NominalReportTest, SummaryGivesEveryAccountAndTotals) {
 }
 
 // Page length 5 with pause 1: the summary breaks after the first
-// transaction (the counter stands at 7 after its column lines), and the
-// figures of that account go on the first row of the new page, its
-// current row; the counter then stays within the page until the end.
+// transaction (the counter stands at 7 after its column lines). The figures
+// of that account do not stand alone on the new page: its name is written
+// again on the first line there and they follow it; the counter then stays
+// within the page until the end.
 TEST_F(NominalReportTest, SummaryPrinterBreaks) {
   small_books();
   vp.push_keys({' ', ' '});
@@ -177,9 +178,23 @@ TEST_F(NominalReportTest, SummaryPrinterBreaks) {
   EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '\f'), 2);
   EXPECT_EQ(vp.keys_left(), 0u);
   const Lines got = lines_of(bytes);
-  ASSERT_EQ(got.size(), 15u);
-  EXPECT_EQ(got[7], "   12 Dividends Received  \f" +
-                        at({{30, "      0.00"}, {40, "     30.25"}, {50, "    -30.25"}}));
-  EXPECT_EQ(got[8], summary_line(" 20 Bank Charges        ", "      2.50", "      0.00", "      2.50"));
+  ASSERT_EQ(got.size(), 16u);
+  EXPECT_EQ(got[7], "   12 Dividends Received  \f");
+  EXPECT_EQ(got[8], summary_line(" 12 Dividends Received  ", "      0.00", "     30.25", "    -30.25"));
+  EXPECT_EQ(got[9], summary_line(" 20 Bank Charges        ", "      2.50", "      0.00", "      2.50"));
   EXPECT_EQ(got.back().back(), '\f');
+}
+
+// On the screen a stop between an account's name and its figures: the
+// figures follow the name written again under the stop, not on its line.
+TEST_F(NominalReportTest, SummaryScreenStopBeforeTheFigures) {
+  small_books();
+  vp.push_keys({' ', ' '});
+  const Lines got = lines_of(run_body(ledger_nominal_summary_body, settings(0, 99, 5, 0, kLedgerScreen),
+                                      kLedgerNominalSummaryWindow));
+  EXPECT_EQ(vp.keys_left(), 0u);
+  ASSERT_GE(got.size(), 10u);
+  EXPECT_EQ(got[7], "   12 Dividends Received  ");
+  EXPECT_EQ(got[8], " Press a key to continue");
+  EXPECT_EQ(got[9], summary_line(" 12 Dividends Received  ", "      0.00", "     30.25", "    -30.25"));
 }

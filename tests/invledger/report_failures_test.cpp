@@ -72,6 +72,40 @@ TEST_F(ReportFailureTest, WalkEndsAtAMoveThatFails) {
   }
 }
 
+// A pack done by another program: the table on disk keeps its first four
+// records while INV5 still lists all ten. The walk reaches a record past the
+// table's end (reported once where it is read, or taken as the table's
+// end) and the walk ends there: the report shows what it read before and
+// goes to its end.
+TEST_F(ReportFailureTest, WalkOverAnIndexLeftStaleByAPackElsewhereEnds) {
+  std::vector<Txn> txns;
+  for (int i = 0; i < 10; ++i) {
+    Txn t = stock_txn("A" + std::to_string(i), 1, 10);
+    t.stockno = 1 + i % 3;  // stock 1: records 1, 4, 7, 10
+    txns.push_back(t);
+  }
+  make_books({Option{}}, txns, {}, {{"Alpha", 1, 0, 0}});
+  const std::vector<Txn> kept(txns.begin(), txns.begin() + 4);
+  testfiles::write_file("INVEST2.DBF", table_file(kInvest2, records_of(kept)));
+  vp.push_keys({13, 13});  // the stop before stock 1 and the report end
+
+  const std::vector<std::string> lines =
+      run_lines(ledger_stock_analysis_body, settings(0, 99, 1000, 0, 0));
+  ASSERT_LE(errors().size(), 1u) << "not reported again and again";
+  if (!errors().empty()) {
+    EXPECT_NE(errors()[0].find("INVEST2.DBF"), std::string::npos) << errors()[0];
+  }
+  std::vector<std::string> refs;
+  for (const std::string& l : lines)
+    if (l.size() > 2 && l[1] == 'A' && std::isdigit(static_cast<unsigned char>(l[2])))
+      refs.push_back(l.substr(1, 2));
+  EXPECT_EQ(refs, (std::vector<std::string>{"A0", "A3"}));
+  ASSERT_GE(lines.size(), 2u);
+  EXPECT_EQ(lines[lines.size() - 2], " From Stock No     0 To Stock No    99     20.00      0.00");
+  EXPECT_EQ(lines.back(), " Press a key to continue");
+  EXPECT_EQ(vp.keys_left(), 0u);
+}
+
 namespace {
 
 void stock_summary(LedgerBooks& books, LedgerReport& r) { ledger_stock_summary_body(books, r); }
@@ -129,6 +163,33 @@ TEST_F(ReportFailureTest, PrinterFileThatCannotBeWrittenIsRefusedWithItsReason) 
     EXPECT_TRUE(vp.output(kR4Printer).empty()) << "nothing was printed";
     std::filesystem::permissions(dir_, std::filesystem::perms::owner_all);
   }
+}
+
+// A printer file that takes the check but not the report (here a link to a
+// device that is always full, as a disk that fills during the report): the
+// report runs to its end and then says the file did not take it, rather
+// than return as if it had printed.
+TEST_F(ReportFailureTest, PrinterFileThatFillsDuringTheReportIsReportedAtItsEnd) {
+  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
+  make_books({Option{}}, {stock_txn("A1", 1, 10)});
+  std::filesystem::create_symlink("/dev/full", "PRINTER.PRN");
+  vp.printer_file(true);
+  LedgerReport r;
+  ASSERT_EQ(ledger_report_open(r, {1, 0, 23, 120}, settings(0, 99, 54, 0, 1)), 0);
+  EXPECT_TRUE(errors().empty()) << "the check finds nothing wrong";
+  ledger_stock_summary_body(books, r);
+  EXPECT_TRUE(errors().empty()) << "nothing is said while the report runs";
+  ledger_report_close(r);
+  ASSERT_EQ(errors().size(), 1u);
+  EXPECT_EQ(errors().back(), testreport::report_line(160, {"PRINTER.PRN", "No space left on device"}));
+  EXPECT_EQ(windows_in_use(), 0);
+
+  // The next printed report starts afresh: with the file writable again,
+  // nothing is reported.
+  std::filesystem::remove("PRINTER.PRN");
+  run_body(stock_summary, settings(0, 99, 54, 0, 1));
+  EXPECT_EQ(errors().size(), 1u);
+  EXPECT_FALSE(testfiles::read_file("PRINTER.PRN").empty());
 }
 
 // The printer file could be written when the report started but not at its

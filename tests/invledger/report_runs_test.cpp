@@ -1,7 +1,8 @@
-// A thousand runs of the cashbook, nominal, reference and names reports, on
-// the printer and on the screen, leave the windows, data-entry fields, index
-// block buffers and file descriptors where the first round left them, and
-// PRINTER.PRN grows by exactly the bytes the printed runs sent.
+// A thousand runs of the ten reports, on the printer and on the screen, and
+// a thousand through the whole frame with the option screen in front, leave
+// the windows, data-entry fields, index block buffers and file descriptors
+// where the first round left them, and PRINTER.PRN grows by exactly the
+// bytes the printed runs sent.
 #include <dirent.h>
 
 #include <filesystem>
@@ -11,6 +12,8 @@
 #include "dbkit/table/index/index_internal.h"
 #include "dbkit/window/h4.h"
 #include "invledger/reports/ledger_account_bodies.h"
+#include "invledger/reports/ledger_reports.h"
+#include "invledger/reports/stock_reports.h"
 #include "tests/invledger/report_columns.h"
 
 using namespace ledgertest;
@@ -48,6 +51,12 @@ struct Report {
   LedgerReportBody body;
   LedgerWindow window;
 };
+using WholeReport = void (*)(LedgerBooks&);
+const std::vector<WholeReport> kWholeReports = {
+    ledger_outstanding_report,      ledger_cashbook_analysis_report, ledger_cashbook_balances_report,
+    ledger_nominal_analysis_report, ledger_nominal_summary_report,   ledger_reference_report,
+    ledger_names_report,            ledger_investment_names_report,  ledger_stock_analysis_report,
+    ledger_stock_summary_report};
 const std::vector<Report> kReports = {
     {ledger_outstanding_body, kLedgerCashbookWindow},
     {ledger_cashbook_analysis_body, kLedgerCashbookWindow},
@@ -57,6 +66,8 @@ const std::vector<Report> kReports = {
     {ledger_reference_body, kLedgerListingWindow},
     {ledger_names_body, kLedgerListingWindow},
     {ledger_investment_names_body, kLedgerListingWindow},
+    {ledger_stock_analysis_body, {1, 0, 23, 120}},
+    {ledger_stock_summary_body, {1, 0, 23, 120}},
 };
 
 class ReportRunsTest : public LedgerBooksTest {};
@@ -89,5 +100,36 @@ TEST_F(ReportRunsTest, AThousandRunsLeaveResourcesLevel) {
   }
   EXPECT_EQ(level(), after_first);
   EXPECT_EQ(std::filesystem::file_size("PRINTER.PRN"), printed);
+  EXPECT_TRUE(errors().empty());
+}
+
+// Each run leaves the option screen at once ('X') and prints with the
+// option record's settings (printer, page length 5, no pause).
+TEST_F(ReportRunsTest, AThousandWholeRunsWithTheOptionScreenLeaveResourcesLevel) {
+  Option printer;
+  printer.page = 5;
+  printer.reptype = kLedgerPrinter;
+  make_books({printer}, small_transactions(), small_names(), small_stocks());
+  vp.printer_file(true);
+  auto round = [&] {
+    for (WholeReport report : kWholeReports) {
+      vp.push_key('X');
+      report(books);
+    }
+    vp.screens_at_keys.clear();
+  };
+  round();
+  const Level after_first = level();
+  const std::uintmax_t first_size = std::filesystem::file_size("PRINTER.PRN");
+  ASSERT_EQ(first_size, vp.output(kR4Printer).size());
+  ASSERT_GT(first_size, 0u);
+  for (int runs = static_cast<int>(kWholeReports.size()); runs < 1000;
+       runs += static_cast<int>(kWholeReports.size()))
+    round();
+  EXPECT_EQ(level(), after_first);
+  EXPECT_EQ(vp.keys_left(), 0u);
+  EXPECT_EQ(std::filesystem::file_size("PRINTER.PRN"), 100 * first_size)
+      << "every round prints the same";
+  EXPECT_EQ(std::filesystem::file_size("PRINTER.PRN"), vp.output(kR4Printer).size());
   EXPECT_TRUE(errors().empty());
 }

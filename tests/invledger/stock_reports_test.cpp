@@ -321,10 +321,25 @@ TEST_F(StockPagesTest, AccountsOnTheScreenStopBeforeEachStockAndAtEachFullPage) 
   expected = concat(expected, close2);
   expected = concat(expected, {" TOTAL STOCK PURCHASES & SALES ", grand, stop});
 
+  w4clear_rows(-1);  // as the frame does before the report window
   EXPECT_EQ(run_lines(ledger_stock_analysis_body, settings(0, 99, 5, 0, 0)), expected);
   ASSERT_EQ(vp.key_reads(), 5);
-  // Each stop is on the screen when its key is read.
-  EXPECT_NE(vp.screens_at_keys[0].find("Press a key to continue"), std::string::npos);
+  // Cell by cell, the screen at the first two stops: the lines so far from
+  // row 0 down, blanks after them.
+  for (std::size_t stop : {0u, 1u}) {
+    SCOPED_TRACE(stop);
+    const std::size_t shown = stop == 0 ? 9 : 15;  // the lines up to this stop
+    std::vector<std::string> rows;
+    std::string screen = vp.screens_at_keys[stop];
+    for (std::size_t at = 0, end; (end = screen.find('\n', at)) != std::string::npos; at = end + 1)
+      rows.push_back(screen.substr(at, end - at));
+    ASSERT_EQ(rows.size(), 25u);
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+      std::string want = r < shown ? expected[r] : "";
+      want.resize(80, ' ');
+      EXPECT_EQ(rows[r], want) << "row " << r;
+    }
+  }
 }
 
 // Destination 2 writes to the screen and never stops, not even at the end.

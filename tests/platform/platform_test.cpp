@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <filesystem>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -168,6 +170,76 @@ TEST(Devices, PrinterAppendsToPrinterPrnAndOtherHandlesAreRefused) {
     EXPECT_FALSE(p.write_device(h, "x")) << h;
     EXPECT_EQ(p.output(h), "") << h;
   }
+}
+
+// A held printer gathers its bytes: nothing reaches the file until a flush,
+// 64 KiB gathered, or the end of the hold; the bytes land in the file that
+// was current when the first of them was sent, even when the current
+// directory has changed since.
+TEST(Devices, HeldPrinterGathersAndWritesAtFlushAtTheLimitAndAtTheEndOfTheHold) {
+  testfiles::ScratchDir dir("dbkit-plat");
+  VirtualPlatform p;
+  p.printer_file(true);
+  p.hold_printer(true);
+  ASSERT_TRUE(p.write_device(4, "line 1\r\n"));
+  EXPECT_EQ(testfiles::read_file("PRINTER.PRN"), "") << "gathered, not yet written";
+  ASSERT_TRUE(p.flush_printer());
+  EXPECT_EQ(testfiles::read_file("PRINTER.PRN"), "line 1\r\n");
+
+  ASSERT_TRUE(p.write_device(4, "line 2\f"));
+  std::filesystem::create_directory("elsewhere");
+  std::filesystem::current_path("elsewhere");
+  p.hold_printer(false);
+  std::filesystem::current_path("..");
+  EXPECT_EQ(testfiles::read_file("PRINTER.PRN"), "line 1\r\nline 2\f");
+  EXPECT_FALSE(std::filesystem::exists("elsewhere/PRINTER.PRN"));
+
+  // Not held: at once, as before.
+  ASSERT_TRUE(p.write_device(4, "x"));
+  EXPECT_EQ(testfiles::read_file("PRINTER.PRN"), "line 1\r\nline 2\fx");
+
+  // Held, 64 KiB gathered go out without a flush.
+  p.hold_printer(true);
+  const std::string block(1024, 'b');
+  for (int i = 0; i < 64; ++i) ASSERT_TRUE(p.write_device(4, block));
+  EXPECT_EQ(testfiles::read_file("PRINTER.PRN").size(), 8u + 7u + 1u + 64u * 1024u);
+  p.hold_printer(false);
+  EXPECT_EQ(p.output(4).size(), 8u + 7u + 1u + 64u * 1024u);
+}
+
+// A held printer whose file cannot be opened says so at the write, with the
+// reason.
+TEST(Devices, HeldPrinterRefusedWhenTheFileCannotBeOpened) {
+  testfiles::ScratchDir dir("dbkit-plat");
+  std::filesystem::create_directory("PRINTER.PRN");
+  BatchPlatform b;
+  b.hold_printer(true);
+  EXPECT_FALSE(b.write_device(4, "lost"));
+  b.hold_printer(false);
+  EXPECT_EQ(b.device_failure().error, EISDIR);
+  EXPECT_STREQ(b.device_failure().file, "PRINTER.PRN");
+  EXPECT_FALSE(b.take_printer_failure()) << "the write itself returned the failure";
+}
+
+// A flush that fails (a full device) is returned by the next printer write,
+// or, when none follows, taken once by whoever asks.
+TEST(Devices, HeldPrinterFlushThatFailsIsReturnedByTheNextWriteOrTakenOnce) {
+  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
+  testfiles::ScratchDir dir("dbkit-plat");
+  std::filesystem::create_symlink("/dev/full", "PRINTER.PRN");
+  BatchPlatform b;
+  b.hold_printer(true);
+  ASSERT_TRUE(b.write_device(4, "gathered"));
+  EXPECT_FALSE(b.flush_printer());
+  EXPECT_FALSE(b.write_device(4, "next")) << "the next write returns the failed flush";
+  EXPECT_EQ(b.device_failure().error, ENOSPC);
+  EXPECT_FALSE(b.take_printer_failure());
+
+  ASSERT_TRUE(b.write_device(4, "more"));
+  b.hold_printer(false);
+  EXPECT_TRUE(b.take_printer_failure()) << "the flush at the end of the hold failed";
+  EXPECT_FALSE(b.take_printer_failure()) << "once";
+  EXPECT_EQ(b.device_failure().error, ENOSPC);
 }
 
 TEST(Devices, BatchPrinterToo) {
