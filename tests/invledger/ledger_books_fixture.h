@@ -176,6 +176,8 @@ inline std::vector<std::string> stored_records(const std::string& file) {
 
 using testlevels::open_descriptors;
 using testlevels::records_in_use;
+// The ledger tests' short name for the count of records in use.
+inline int in_use(const H4Table& t) { return records_in_use(t); }
 
 struct Levels {
   int windows, fields, items, blocks, descriptors;
@@ -183,8 +185,8 @@ struct Levels {
 };
 
 inline Levels levels() {
-  return {records_in_use(w4window_table()), records_in_use(w4field_table()), n4items_in_use(),
-          records_in_use(dbkit::ndx::block_table()), open_descriptors()};
+  return {in_use(w4window_table()), in_use(w4field_table()), n4items_in_use(),
+          in_use(dbkit::ndx::block_table()), open_descriptors()};
 }
 
 // --- The keyboard script ------------------------------------------------------------
