@@ -59,7 +59,8 @@ int cmd_reindex(const std::vector<std::string>& args) {
   if (open.table < 0) return dbktool_fail(OpenTable::failure(args[0]));
   int status = kDbktoolOk;
   for (std::size_t n = 1; n < args.size(); ++n) {
-    const std::int16_t i = i4open_file(args[n].c_str());
+    // An index refused as half-changed is opened for its repair.
+    const std::int16_t i = i4open_to_rebuild(args[n].c_str());
     if (i < 0 || i4rebuild(i) < 0) {
       const std::string why = i < 0 ? u4open_reason() : "";
       status = dbktool_fail("cannot rebuild " + args[n] + (why.empty() ? "" : ": " + why));
@@ -115,7 +116,9 @@ void dbktool_register_index() {
                     "joined with +, as in NAME+DTOS(BOUGHT) or STR(STOCK_NO, 4)+REF.\n",
                     &cmd_index});
   dbktool_register({"reindex", "TABLE INDEX...",
-                    "Rebuilds each index of TABLE from the table's records.\n", &cmd_reindex});
+                    "Rebuilds each index of TABLE from the table's records, in place; an index\n"
+                    "refused as left half-changed by a program that stopped is repaired so.\n",
+                    &cmd_reindex});
   dbktool_register({"check", "TABLE INDEX...",
                     "Checks each index file: its header and every block (counts, children,\n"
                     "key order, depth), then every key against its record and every record\n"

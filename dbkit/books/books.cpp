@@ -49,6 +49,35 @@ bool unopened(BooksOpening& b, const std::string& file) {
   return true;
 }
 
+// Whether the index just refused was refused for its change mark (error
+// 330): opened for a rebuild, it is then still refused. The file is left as
+// it is.
+bool half_changed(const char* name) {
+  if (w4last_error() != 330) return false;
+  const std::int16_t i = i4open_to_rebuild(name);
+  if (i < 0) return false;
+  const bool marked = i4refused(i) == 1;
+  i4close_file(i);
+  return marked;
+}
+
+// "  dbktool reindex TABLE INDEX..." for each table of the (index, table)
+// pairs, in their order.
+void reindex_commands(const std::vector<std::pair<std::string, std::string>>& indexes,
+                      std::vector<std::string>& lines) {
+  std::string command;
+  std::string table_of_command;
+  for (const auto& [index, table] : indexes) {
+    if (table != table_of_command) {
+      if (!command.empty()) lines.push_back(command);
+      command = "  dbktool reindex " + without_ext(table);
+      table_of_command = table;
+    }
+    command += " " + without_ext(index);
+  }
+  if (!command.empty()) lines.push_back(command);
+}
+
 }  // namespace
 
 std::int16_t books_open_table(BooksOpening& b, const char* name, bool shared) {
@@ -59,6 +88,8 @@ std::int16_t books_open_table(BooksOpening& b, const char* name, bool shared) {
   if (!b.table_opened) {
     if (!present(b.table))
       b.missing.push_back(b.table);
+    else if (d4pack_unfinished(b.table.c_str()) == 1)
+      b.unfinished_packs.push_back({b.table, {}});
     else if (!unopened(b, b.table))
       b.refused_tables.push_back(b.table);
   }
@@ -70,7 +101,9 @@ bool books_table_open(const BooksOpening& b) { return b.table_opened; }
 std::int16_t books_open_index(BooksOpening& b, const char* name) {
   const std::string file = completed(name, ".NDX");
   if (!b.table_opened) {
-    if (present(file))
+    if (!b.unfinished_packs.empty() && b.unfinished_packs.back().first == b.table)
+      b.unfinished_packs.back().second.push_back(without_ext(file));
+    else if (present(file))
       b.untried_indexes.emplace_back(file, b.table);
     else
       b.missing.push_back(file);
@@ -80,8 +113,12 @@ std::int16_t books_open_index(BooksOpening& b, const char* name) {
   if (i < 0) {
     if (!present(file))
       b.missing.push_back(file);
-    else if (!unopened(b, file))
-      b.refused_indexes.emplace_back(file, b.table);
+    else if (!unopened(b, file)) {
+      if (half_changed(name))
+        b.half_changed_indexes.emplace_back(file, b.table);
+      else
+        b.refused_indexes.emplace_back(file, b.table);
+    }
   }
   return i;
 }
@@ -95,7 +132,8 @@ std::int32_t books_field(BooksOpening& b, const char* name) {
 
 bool books_complete(const BooksOpening& b) {
   return b.missing.empty() && b.unopened.empty() && b.refused_tables.empty() &&
-         b.refused_indexes.empty() && b.untried_indexes.empty() && b.missing_fields.empty();
+         b.refused_indexes.empty() && b.half_changed_indexes.empty() &&
+         b.untried_indexes.empty() && b.unfinished_packs.empty() && b.missing_fields.empty();
 }
 
 std::vector<std::string> books_missing_lines(const BooksOpening& b) {
@@ -121,6 +159,29 @@ std::vector<std::string> books_missing_lines(const BooksOpening& b) {
     // program's books are made with.
     lines.push_back("Delete each and make it again with:  dbktool init " + b.program);
   }
+  if (!b.half_changed_indexes.empty()) {
+    lines.push_back("These indexes were left half-changed by a program that stopped:");
+    std::vector<std::string> names;
+    for (const auto& [index, table] : b.half_changed_indexes) names.push_back(index);
+    wrapped(names, lines);
+    // A rebuild opens a marked index all the same and repairs it.
+    lines.push_back("Rebuild them with:");
+    reindex_commands(b.half_changed_indexes, lines);
+  }
+  if (!b.unfinished_packs.empty()) {
+    // Opened with the whole-file lock, as dbktool reindex opens it, the
+    // table's pack is finished; the rebuilds repair its indexes.
+    lines.push_back("These tables were left half-way through a pack:");
+    std::vector<std::string> names;
+    for (const auto& [table, indexes] : b.unfinished_packs) names.push_back(table);
+    wrapped(names, lines);
+    lines.push_back("Finish each with:");
+    for (const auto& [table, indexes] : b.unfinished_packs) {
+      std::string command = "  dbktool reindex " + without_ext(table);
+      for (const std::string& i : indexes) command += " " + i;
+      lines.push_back(command);
+    }
+  }
   if (!b.refused_tables.empty()) {
     lines.push_back("These tables are damaged or not tables:");
     wrapped(b.refused_tables, lines);
@@ -138,17 +199,7 @@ std::vector<std::string> books_missing_lines(const BooksOpening& b) {
     wrapped(names, lines);
     // One command per table, naming all of its indexes.
     lines.push_back("When their table is back, rebuild them with:");
-    std::string command;
-    std::string table_of_command;
-    for (const auto& [index, table] : b.untried_indexes) {
-      if (table != table_of_command) {
-        if (!command.empty()) lines.push_back(command);
-        command = "  dbktool reindex " + without_ext(table);
-        table_of_command = table;
-      }
-      command += " " + without_ext(index);
-    }
-    lines.push_back(command);
+    reindex_commands(b.untried_indexes, lines);
   }
   return lines;
 }

@@ -10,7 +10,9 @@
 // books_field try nothing while the last table named was not opened; its
 // indexes then count as not opened: missing when their files are not there,
 // otherwise named apart, since they must be rebuilt once their table is back
-// (`dbktool init` leaves a file that is there as it is).
+// (`dbktool init` leaves a file that is there as it is). A table refused for
+// a pack a kill left half-way is named apart too, with its indexes in the
+// one command that finishes the pack and rebuilds them.
 #pragma once
 
 #include <cstdint>
@@ -33,9 +35,17 @@ struct BooksOpening {
   // Indexes that are there but were refused (damaged, out of date, or not
   // fitting their table), each with its table's name.
   std::vector<std::pair<std::string, std::string>> refused_indexes;
+  // Indexes refused because a program stopped while changing them (their
+  // change mark is set), each with its table's name: a rebuild repairs them.
+  std::vector<std::pair<std::string, std::string>> half_changed_indexes;
   // Indexes that are there but were not tried because their table was not
   // opened, each with its table's name.
   std::vector<std::pair<std::string, std::string>> untried_indexes;
+  // Tables a pack left half-way when its program was killed (their side
+  // file is there), refused by a shared open until a whole-file open
+  // finishes the pack; each with the names of its indexes (without
+  // extension), which the pack left to be rebuilt, for `dbktool reindex`.
+  std::vector<std::pair<std::string, std::vector<std::string>>> unfinished_packs;
   // Fields not found: "TABLE.DBF: NAME".
   std::vector<std::string> missing_fields;
   // The tables opened so far.

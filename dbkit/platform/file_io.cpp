@@ -1,10 +1,12 @@
 // File services of the machine: POSIX opens, positioned reads and writes,
 // length, truncation, removal, the case-insensitive name lookup and
-// open-file-description byte-range locks.
+// open-file-description byte-range locks, data sync, and the fault
+// injection the tests of failure paths use.
 #include "dbkit/platform/file_io.h"
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -29,6 +31,36 @@ auto sys(Call call, Args... args) {
 }
 
 int neg_errno() { return errno > 0 ? -errno : -EIO; }
+
+// --- Fault injection: one counter and at most one armed fault per kind.
+struct Fault {
+  long long calls = 0;
+  long long fire_at = 0;  // the call number that fails; 0 none armed
+  int error = 0;
+};
+Fault g_faults[kFileCallKinds];
+
+// Counts a call of `kind`; returns 0 to go on, else the error the call
+// must fail with (after ending the process for a kill fault).
+inline int fault_check(FileCall kind) {
+  Fault& f = g_faults[static_cast<int>(kind)];
+  ++f.calls;
+  if (f.fire_at == 0 || f.calls != f.fire_at) return 0;
+  f.fire_at = 0;
+  if (f.error == kFileFaultKill) {
+    ::raise(SIGKILL);
+    for (;;) ::pause();
+  }
+  return f.error;
+}
+
+void ignore_file_size_signal() {
+  static const bool done = [] {
+    ::signal(SIGXFSZ, SIG_IGN);
+    return true;
+  }();
+  (void)done;
+}
 
 char ascii_lower(char c) {
   return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
@@ -64,6 +96,7 @@ void file_count_calls(long long n) { g_calls += n; }
 long long file_changes() { return g_changes; }
 
 int file_open(const std::string& path, OpenHow how) {
+  ignore_file_size_signal();
   if (path.empty()) return -ENOENT;
   if (how == OpenHow::create_new || how == OpenHow::replace) ++g_changes;
   switch (how) {
@@ -158,6 +191,7 @@ bool file_same(const std::string& a, const std::string& b) {
 }
 
 long long file_read_at(int fd, std::span<unsigned char> out, long long offset) {
+  if (int e = fault_check(FileCall::read)) return -e;
   if (offset < 0) return -EINVAL;
   std::size_t done = 0;
   while (done < out.size()) {
@@ -177,6 +211,13 @@ long long file_read_at(int fd, std::span<unsigned char> out, long long offset) {
 
 long long file_write_at(int fd, std::span<const unsigned char> in,
                         long long offset) {
+  if (int e = fault_check(FileCall::write)) {
+    if ((e == ENOSPC || e == EFBIG) && in.size() > 1 && offset >= 0) {
+      const std::size_t half = in.size() / 2;
+      if (::pwrite(fd, in.data(), half, static_cast<off_t>(offset)) < 0) return neg_errno();
+    }
+    return -e;
+  }
   ++g_changes;
   if (offset < 0) return -EINVAL;
   std::size_t done = 0;
@@ -202,6 +243,7 @@ long long file_length(int fd) {
 }
 
 int file_truncate(int fd, long long length) {
+  if (int e = fault_check(FileCall::truncate)) return -e;
   ++g_changes;
   if (length < 0) return -EINVAL;
   for (;;) {
@@ -233,11 +275,41 @@ LockResult set_lock(int fd, short type, long long offset, long long length) {
 }  // namespace
 
 LockResult file_lock(int fd, long long offset, long long length) {
+  if (int e = fault_check(FileCall::lock)) return {LockOutcome::failed, e};
   return set_lock(fd, read_only_fds().count(fd) ? F_RDLCK : F_WRLCK, offset, length);
 }
 
 LockResult file_unlock(int fd, long long offset, long long length) {
+  if (int e = fault_check(FileCall::unlock)) return {LockOutcome::failed, e};
   return set_lock(fd, F_UNLCK, offset, length);
+}
+
+int file_sync(int fd) {
+  if (int e = fault_check(FileCall::sync)) return -e;
+  for (;;) {
+    if (sys(::fdatasync, fd) == 0) return 0;
+    if (errno != EINTR) return neg_errno();
+  }
+}
+
+bool file_is(int fd, const std::string& path) {
+  struct stat a {}, b {};
+  if (::fstat(fd, &a) != 0 || ::lstat(path.c_str(), &b) != 0) return false;
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+void file_fault_arm(FileCall call, long long nth, int error) {
+  Fault& f = g_faults[static_cast<int>(call)];
+  f.fire_at = nth > 0 ? f.calls + nth : 0;
+  f.error = error;
+}
+
+void file_fault_clear() {
+  for (Fault& f : g_faults) f = Fault{};
+}
+
+long long file_fault_calls(FileCall call) {
+  return g_faults[static_cast<int>(call)].calls;
 }
 
 std::string error_text(int negative_errno) {

@@ -6,6 +6,16 @@
 //
 // Results that can fail are the system's error number negated (-errno), so a
 // caller can tell a missing file from a refused one without touching errno.
+//
+// The process ignores SIGXFSZ from the first open on, so that a write past
+// the file-size limit fails with -EFBIG like a full disk instead of ending
+// the program.
+//
+// Fault injection, for tests of the failure paths: the layer counts its
+// calls by kind, and an armed fault makes the Nth call of a kind (counted
+// from the arming) fail with a chosen error number, or ends the process
+// there with SIGKILL before the call is made, as a kill -9 would. See
+// file_fault_arm below.
 #pragma once
 
 #include <cstddef>
@@ -99,5 +109,29 @@ long long file_changes();
 
 // Whole-file helpers for the command-line tools: 0 or -errno.
 int file_read_all(const std::string& path, std::string& out);
+
+// Pushes the file's data to the disk (fdatasync); 0 or -errno.
+int file_sync(int fd);
+// True when `path` names the very file open on `fd` (same device and inode),
+// so a name is removed only while it still belongs to its creator.
+bool file_is(int fd, const std::string& path);
+
+// --- Fault injection --------------------------------------------------------
+// The kinds of call counted: file_read_at, file_write_at, file_truncate,
+// file_lock, file_unlock and file_sync.
+enum class FileCall { read, write, truncate, lock, unlock, sync };
+inline constexpr int kFileCallKinds = 6;
+// `error` of file_fault_arm that ends the process instead of failing.
+inline constexpr int kFileFaultKill = 0;
+// Arms one fault for the kind: the `nth` call of that kind from now (1 =
+// the next) fails with -error, or, for kFileFaultKill, the process ends with
+// SIGKILL before making it. A failing write with ENOSPC or EFBIG first
+// writes half of its bytes, as a disk that fills up does; other errors
+// write nothing. A fault fires once; arming again replaces it.
+void file_fault_arm(FileCall call, long long nth, int error);
+// Disarms every fault and sets every count to 0.
+void file_fault_clear();
+// Calls of that kind since the last file_fault_clear.
+long long file_fault_calls(FileCall call);
 
 }  // namespace dbkit::platform

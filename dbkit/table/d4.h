@@ -142,6 +142,12 @@ int d4mark_deleted(std::int32_t n);
 int d4clear_mark(std::int32_t n);
 int d4is_deleted();
 int d4pack_deleted();
+// 1 when the table file `name` (".DBF" added when it has no extension)
+// holds a pack a kill left half-way: its header byte 14 set while its side
+// file (the file name and ".PACK") is there. Such a table is refused by a
+// shared open (error 120) and its pack finished by d4open_table. 0 when not
+// (also when the file cannot be read). Reports nothing.
+int d4pack_unfinished(const char* name);
 
 // --- Locking -------------------------------------------------------------------
 // n: a record number, 0 the append area, negative the whole file.

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "dbkit/table/d4.h"
@@ -56,6 +57,10 @@ struct D4Table {
   std::size_t ahead_bytes;
   std::int32_t walk_count;
   long long walk_mark;
+  // Records were appended (or the count changed by a pack) under the
+  // append-area or whole-file lock now held: releasing that hold writes
+  // the header's record count and date first.
+  std::int16_t appended;
 };
 
 inline constexpr int kD4ExpressionAreaSize = 3000;
@@ -123,6 +128,18 @@ int d4changed_every();
 // Writes the record buffer as record n of the table (index keys updated);
 // n <= 0 appends. 0 or negative.
 int d4write_table(std::int16_t table, std::int32_t n);
+
+// Writes the header's date of last update (today) and record count
+// `count` at offset 1; 0, or -1 after error 160 with the table name.
+int d4stamp_header(D4Table* t, std::int32_t count);
+
+// The side file of a pack of the table `table_name`: the name and ".PACK".
+std::string d4pack_side_name(const char* table_name);
+// Completes a pack a kill interrupted (pack byte set, side file there):
+// under the whole-file lock the records are copied into place from the
+// side file; without it the table is refused (120 with the table name and
+// a line saying why). 0 when nothing was pending or it is completed, -1.
+int d4complete_pack(D4Table* t);
 
 // Reports error `number` with the table's name and, when `label` is given,
 // the label and n right-aligned in 10 characters.

@@ -1,7 +1,10 @@
 // The lock protocol of a table: the whole file, the append area or one
 // record, taken with d4hold and given back with d4release, and the read-lock
 // mode that says what reading a record locks. The recorded lock state
-// changes only when the system granted or released the lock.
+// changes only when the system granted or released the lock. Releasing an
+// append-area or whole-file hold under which records were appended first
+// writes the header's record count and date, so that other programs see
+// the released records even if this one is killed before it closes.
 #include "dbkit/table/d4.h"
 #include "dbkit/table/d4_internal.h"
 #include "dbkit/table/index/index_seams.h"
@@ -30,13 +33,29 @@ int d4hold_table(std::int16_t table, std::int32_t n, int wait) {
   return r;
 }
 
+namespace {
+
+// The header count of the appends made under the hold being released,
+// written while the hold is still there. 0 or -1.
+int stamp_appends(D4Table* t) {
+  if (!t->appended) return 0;
+  t->appended = 0;
+  std::int32_t count = d4count_of(t->self);
+  if (count < 0) return -1;
+  return d4stamp_header(t, count);
+}
+
+}  // namespace
+
 int d4release_table(std::int16_t table, std::int32_t n) {
   D4Table* t = d4table_or_report(table);
   if (t == nullptr) return -1;
   if (n < 0) n = -1;
   int last = 0;
+  bool stamp_failed = false;
   if (n == -1 && t->lock_state == kD4FileLocked) {
     d4changed(t);
+    if (stamp_appends(t) < 0) stamp_failed = true;
     last = u4unlock_region(t->file, kU4LockBase, kU4LockWholeLength);
     if (last == 0) {
       t->lock_state = kD4NoFileLock;
@@ -46,6 +65,7 @@ int d4release_table(std::int16_t table, std::int32_t n) {
   } else if (n <= 0) {
     if (t->lock_state == kD4AppendLocked) {
       d4changed(t);
+      if (stamp_appends(t) < 0) stamp_failed = true;
       last = u4unlock_region(t->file, kU4LockBase, 1);
       if (last == 0) {
         t->record_count = -1;
@@ -64,6 +84,7 @@ int d4release_table(std::int16_t table, std::int32_t n) {
     if (last == 0) t->locked_record = 0;
   }
   if (n == -1 && i4seam_release_all(table) < 0) last = -1;
+  if (stamp_failed) last = -1;
   return last;
 }
 

@@ -122,6 +122,7 @@ std::int16_t open_table(const char* name, bool shared, bool read_only) {
   const char* completed = whole.c_str();
 
   std::int16_t h = d4find_open(completed);
+  const bool reopened = h >= 0;
   if (h >= 0) {
     s.current = h;
   } else {
@@ -173,16 +174,40 @@ std::int16_t open_table(const char* name, bool shared, bool read_only) {
     t->at_start = 0;
     t->changed = 0;
     t->record_count = -1;
+    t->appended = 0;
     s.current = h;
   }
 
   if (!shared && !read_only) {
     if (d4hold(-1, 1) < 0) return -1;
   }
+  if (!reopened) {
+    // A pack a kill interrupted is completed under the whole-file lock, and
+    // the table is refused until then.
+    if (d4complete_pack(d4table(h)) < 0) {
+      d4close_current_unstamped();
+      return -1;
+    }
+  }
   return h;
 }
 
 }  // namespace
+
+int d4stamp_header(D4Table* t, std::int32_t count) {
+  dbkit::platform::LocalTime now = dbkit::platform::platform().now();
+  unsigned char stamp[7];
+  stamp[0] = static_cast<unsigned char>((now.year - 1900) & 0xFF);
+  stamp[1] = static_cast<unsigned char>(now.month);
+  stamp[2] = static_cast<unsigned char>(now.day);
+  std::uint32_t c = static_cast<std::uint32_t>(count);
+  for (int i = 0; i < 4; ++i) stamp[3 + i] = static_cast<unsigned char>(c >> (8 * i));
+  if (fio::file_write_at(t->file, stamp, 1) != 7) {
+    d4report(160, t);
+    return -1;
+  }
+  return 0;
+}
 
 std::int16_t d4open_table(const char* name) { return open_table(name, false, false); }
 std::int16_t d4open_shared(const char* name) { return open_table(name, true, false); }
@@ -210,17 +235,8 @@ int d4close_current() {
   }
   if (count >= 0 && s.stamp_at_close) {
     // Date of today and the record count, whether or not anything changed.
-    dbkit::platform::LocalTime now = dbkit::platform::platform().now();
-    unsigned char stamp[7];
-    stamp[0] = static_cast<unsigned char>((now.year - 1900) & 0xFF);
-    stamp[1] = static_cast<unsigned char>(now.month);
-    stamp[2] = static_cast<unsigned char>(now.day);
-    std::uint32_t c = static_cast<std::uint32_t>(count);
-    for (int i = 0; i < 4; ++i) stamp[3 + i] = static_cast<unsigned char>(c >> (8 * i));
-    if (fio::file_write_at(t->file, stamp, 1) != 7) {
-      d4report(160, t);
-      failed = true;
-    }
+    if (d4stamp_header(t, count) < 0) failed = true;
+    t->appended = 0;
   }
   if (d4release_table(h, -1) < 0) failed = true;
 

@@ -1,6 +1,8 @@
 // Writing records: the write of a changed record buffer, writing record n
 // with its index keys, appending (record and end-of-file marker in one
-// write) and the deletion marks.
+// write) and the deletion marks. A write or append that fails leaves the
+// table and every index as they were: the key changes are taken back, an
+// append's partial bytes are cut off and the end-of-file marker put back.
 #include <cstring>
 
 #include "dbkit/platform/file_io.h"
@@ -41,11 +43,20 @@ int add_record(std::int16_t table) {
   t->buffer[length] = saved;
   if (wrote != static_cast<long long>(length) + 1) {
     d4report(160, t, "Record Number:", n);
+    // Back to the old end: what reached the file is cut off and the
+    // end-of-file marker goes back where it was; the keys come out again.
+    const long long end = d4record_offset(t, n);
+    const unsigned char marker = kD4EofMarker;
+    if (fio::file_truncate(t->file, end) == 0)
+      fio::file_write_at(t->file, std::span<const unsigned char>(&marker, 1), end);
+    i4seam_undo_keys(table, n);
     return -1;
   }
   // Raised only once the record is in the file, so that a failed append
   // leaves the remembered count as the file has it.
   t->record_count = n;
+  // The header's count is brought up to date when this hold is released.
+  t->appended = 1;
   return 0;
 }
 
@@ -63,12 +74,19 @@ int d4write_table(std::int16_t table, std::int32_t n) {
     if (r < 0) return r;
   }
   std::size_t length = static_cast<std::size_t>(t->record_length);
+  // The record as stored: the keys to change come from it, and a write that
+  // fails puts it back over whatever part reached the file.
+  long long got = fio::file_read_at(
+      t->file, std::span<unsigned char>(t->previous, length), d4record_offset(t, n));
+  if (got < 0) {
+    // Taking a failed read for a blank record would drop the wrong keys.
+    d4report(140, t, "Record: ", n);
+    return -1;
+  }
+  const bool stored_whole = static_cast<std::size_t>(got) == length;
+  if (!stored_whole)
+    std::memset(t->previous + got, ' ', length - static_cast<std::size_t>(got));
   if (t->newest_index >= 0) {
-    long long got = fio::file_read_at(
-        t->file, std::span<unsigned char>(t->previous, length), d4record_offset(t, n));
-    if (got < 0) got = 0;
-    if (static_cast<std::size_t>(got) < length)
-      std::memset(t->previous + got, ' ', length - static_cast<std::size_t>(got));
     if (std::memcmp(t->previous, t->buffer, length) == 0) return 0;
     if (i4seam_update_keys(table, n) < 0) return -1;
   }
@@ -77,6 +95,11 @@ int d4write_table(std::int16_t table, std::int32_t n) {
       t->file, std::span<const unsigned char>(t->buffer, length), d4record_offset(t, n));
   if (wrote != static_cast<long long>(length)) {
     d4report(160, t, "Record Number:", n);
+    if (stored_whole)
+      fio::file_write_at(t->file, std::span<const unsigned char>(t->previous, length),
+                         d4record_offset(t, n));
+    // The indexes get their old keys back.
+    if (t->newest_index >= 0) i4seam_undo_keys(table, n);
     return -1;
   }
   return 0;

@@ -71,6 +71,41 @@ TEST_F(DbktoolBinaryTest, StatusesAndStreams) {
   EXPECT_NE(err.find("usage: dbktool COMMAND"), std::string::npos);
 }
 
+TEST_F(DbktoolBinaryTest, IndexCheckAndReindexRepairAHalfChangedIndex) {
+  ASSERT_EQ(run("create T K:C:4"), 0) << err;
+  {
+    // Three records written straight into the table.
+    std::string t = slurp(dir_ / "T.DBF");
+    t.pop_back();  // the end-of-file byte
+    t += " CCCC AAAA BBBB\x1A";
+    std::ofstream(dir_ / "T.DBF", std::ios::binary) << t;
+  }
+  ASSERT_EQ(run("index TK T K"), 0) << err;
+  EXPECT_EQ(out, "TK.NDX: built on T, 3 records\n");
+  ASSERT_EQ(run("check T TK"), 0) << err;
+  EXPECT_EQ(out, "TK.NDX: sound, every record indexed\n");
+
+  // What a writer killed with its changes under way leaves: the change mark
+  // (byte 511 of the header block) set.
+  std::string ndx = slurp(dir_ / "TK.NDX");
+  ASSERT_GE(ndx.size(), 512u);
+  ndx[511] = 'M';
+  std::ofstream(dir_ / "TK.NDX", std::ios::binary) << ndx;
+  EXPECT_EQ(run("check T TK"), 1);
+  EXPECT_EQ(out, "TK.NDX: left half-changed by a program that stopped: it must be rebuilt\n");
+  EXPECT_EQ(run("dump T --index TK"), 1);
+  EXPECT_EQ(err,
+            "error 330 Index File is out of Date: TK.NDX Left half-changed: the index must be "
+            "rebuilt\n"
+            "dbktool: cannot open the index TK\n");
+
+  ASSERT_EQ(run("reindex T TK"), 0) << err;
+  EXPECT_EQ(out, "TK.NDX: rebuilt\n");
+  EXPECT_EQ(slurp(dir_ / "TK.NDX")[511], '\0');
+  ASSERT_EQ(run("check T TK"), 0) << err;
+  EXPECT_EQ(out, "TK.NDX: sound, every record indexed\n");
+}
+
 TEST_F(DbktoolBinaryTest, EveryCommandUsesALongNameWhole) {
   // Four folders deep under a path of more than 100 characters; a table of
   // the cut name's length nearby would be found if the name were cut.

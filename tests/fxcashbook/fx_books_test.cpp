@@ -3,6 +3,8 @@
 // and FCBIND5 with nothing reported; with a table, an index or a field
 // missing each failure is reported, the missing-books box names it with
 // the mending command, the program ends with status 1 and no file changes.
+// A pack of FCB3 (opened without the whole-file lock) killed half-way is
+// named with the command that finishes it.
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -11,6 +13,8 @@
 #include "dbkit/table/index/index.h"
 #include "dbkit/window/window.h"
 #include "fxcashbook/books/fx_books.h"
+#include "tests/support/books_files.h"
+#include "tests/support/books_marks.h"
 #include "tests/support/startup_fixture.h"
 
 namespace {
@@ -40,6 +44,15 @@ int start_up() {
 }
 
 using FxStartup = StartupTest;
+
+// The record count in the table's header.
+int header_count(const std::string& table) {
+  const std::string bytes = testfiles::read_file(table + ".DBF");
+  if (bytes.size() < 8) return -1;
+  int n = 0;
+  for (int i = 7; i >= 4; --i) n = n * 256 + static_cast<unsigned char>(bytes[i]);
+  return n;
+}
 
 std::string current_index(std::int16_t table) {
   d4current(table);
@@ -133,6 +146,38 @@ TEST_F(FxStartup, MissingBooksAreReportedThenNamedInTheBoxAndTheProgramEnds) {
     EXPECT_TRUE(testbooks::folder_files() == before) << "a file was changed";
     d4close_every();
   }
+}
+
+TEST_F(FxStartup, APackKilledHalfWayIsNamedWithTheCommandThatFinishesIt) {
+  testbooks::make_books("fxcashbook", true);
+  const int records = header_count("FCB3");
+  ASSERT_TRUE(testbooks::interrupt_pack("FCB3", {"FCBIND5", "FCBIND6", "FCBIND7"}));
+  const auto before = testbooks::folder_files();
+  Outcome o = run(start_up, {' ', ' '});
+  EXPECT_TRUE(o.exited);
+  EXPECT_EQ(o.status, 1);
+  ASSERT_EQ(vp.screens.size(), 2u);
+  EXPECT_TRUE(has(vp.screens[0], "Pack not finished")) << vp.screens[0];
+  const std::string& box = vp.screens[1];
+  for (const char* line : {"These tables were left half-way through a pack:", "FCB3.DBF",
+                           "Finish each with:", "dbktool reindex FCB3 FCBIND6 FCBIND7 FCBIND5"})
+    EXPECT_TRUE(has(box, line)) << line << "\n" << box;
+  EXPECT_FALSE(has(box, "missing")) << box;
+  EXPECT_FALSE(has(box, "backup")) << box;
+  EXPECT_TRUE(testbooks::folder_files() == before) << "a file was changed";
+  d4close_every();
+
+  // The command it names finishes the pack and repairs the indexes.
+  ASSERT_EQ(testbooks::dbktool({"reindex", "FCB3", "FCBIND5", "FCBIND6", "FCBIND7"}).status, 0);
+  EXPECT_FALSE(std::filesystem::exists("FCB3.DBF.PACK"));
+  EXPECT_EQ(header_count("FCB3"), records - 1);
+  for (const char* i : {"FCBIND5", "FCBIND6", "FCBIND7"})
+    EXPECT_EQ(testbooks::dbktool({"check", "FCB3", i}).status, 0) << i;
+  w4reset_system();
+  o = run(start_up, {});
+  EXPECT_FALSE(o.exited);
+  EXPECT_TRUE(vp.screens.empty()) << vp.screens.front();
+  d4close_every();
 }
 
 }  // namespace

@@ -6,7 +6,6 @@
 // free-memory figure or note the resource levels at that point.
 #pragma once
 
-#include <dirent.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -31,6 +30,8 @@
 #include "dbkit/window/window_record.h"
 #include "invledger/books/ledger_books.h"
 #include "tests/support/dbf_bytes.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/resource_levels.h"
 #include "tests/support/scratch_dir.h"
 #include "tests/support/screen_cells.h"
 
@@ -67,19 +68,11 @@ inline const std::vector<TableDef>& ledger_tables() {
   return defs;
 }
 
-// One stored field: characters left-aligned, numbers right-aligned.
-inline std::string stored(const dbfbytes::Field& f, const std::string& value) {
-  std::string v = value.substr(0, static_cast<std::size_t>(f.width));
-  const std::string pad(static_cast<std::size_t>(f.width) - v.size(), ' ');
-  return f.type == 'N' ? pad + v : v + pad;
-}
+using dbfbytes::stored;
 
 // The bytes of one record with its deletion flag.
 inline std::string record_bytes(const TableDef& t, const Record& r) {
-  std::string b = " ";
-  for (std::size_t i = 0; i < t.fields.size(); ++i)
-    b += stored(t.fields[i], i < r.size() ? r[i] : "");
-  return b;
+  return dbfbytes::record(t.fields, r);
 }
 
 struct BookRecords {
@@ -176,40 +169,15 @@ inline void open_books(LedgerBooks& b) {
 
 // The stored records of a table file, each with its deletion flag first.
 inline std::vector<std::string> stored_records(const std::string& file) {
-  std::ifstream in(file, std::ios::binary);
-  const std::string b((std::istreambuf_iterator<char>(in)), {});
-  if (b.size() < 32) return {};
-  auto u16 = [&](std::size_t at) {
-    return static_cast<unsigned char>(b[at]) | (static_cast<unsigned char>(b[at + 1]) << 8);
-  };
-  const std::size_t header = static_cast<std::size_t>(u16(8));
-  const std::size_t length = static_cast<std::size_t>(u16(10));
-  std::size_t count = 0;
-  for (int i = 3; i >= 0; --i) count = count * 256 + static_cast<unsigned char>(b[4 + i]);
-  std::vector<std::string> out;
-  for (std::size_t r = 0; r < count && header + (r + 1) * length <= b.size(); ++r)
-    out.push_back(b.substr(header + r * length, length));
-  return out;
+  return dbfbytes::records(testfiles::read_file(file));
 }
 
 // --- Resource levels -------------------------------------------------------------
 
-inline int in_use(const H4Table& t) {
-  if (!h4created(t)) return 0;
-  int n = 0;
-  for (int h = 0; h < h4count(t); ++h)
-    if (h4in_use(t, static_cast<std::int16_t>(h))) ++n;
-  return n;
-}
-
-inline int open_descriptors() {
-  int n = 0;
-  if (DIR* d = opendir("/proc/self/fd")) {
-    while (readdir(d) != nullptr) ++n;
-    closedir(d);
-  }
-  return n;
-}
+using testlevels::open_descriptors;
+using testlevels::records_in_use;
+// The ledger tests' short name for the count of records in use.
+inline int in_use(const H4Table& t) { return records_in_use(t); }
 
 struct Levels {
   int windows, fields, items, blocks, descriptors;

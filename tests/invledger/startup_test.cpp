@@ -13,6 +13,7 @@
 #include "dbkit/table/index/index.h"
 #include "invledger/books/ledger_books.h"
 #include "invledger/ledger.h"
+#include "tests/support/books_marks.h"
 #include "tests/support/startup_fixture.h"
 
 namespace {
@@ -146,6 +147,12 @@ TEST_F(LedgerStartup, MissingBooksAreReportedThenNamedInTheBoxAndTheProgramEnds)
        {"These indexes are damaged or do not fit their table:", "  INV8.NDX  ",
         "Delete each and make it again with:  dbktool init invledger"},
        {{"rm", "INV8.NDX"}, {"init", "invledger"}}},
+      {"an index a stopped program left half-changed",
+       [] { testbooks::set_change_mark("INV7.NDX"); },
+       {{"330", "Left half-changed: the index must be rebuilt"}},
+       {"These indexes were left half-changed by a program that stopped:", "  INV7.NDX  ",
+        "Rebuild them with:", "  dbktool reindex INVEST3 INV7  "},
+       {{"reindex", "INVEST3", "INV7"}}},
       {"an empty folder",
        [] {
          for (const auto& e : std::filesystem::directory_iterator("."))

@@ -2,11 +2,15 @@
 // file "T4nnnnnn" (named from the clock, the next number when a name is
 // taken, error 100 after 100 taken names), the spool file removed on every
 // path, a budget too small to plan (1000) or to merge (fatal 900), and a
-// rebuild through the spool giving the same index as one in memory.
+// rebuild through the spool giving the same index as one in memory; a
+// spool left behind removed by the next rebuild, a live (locked) one never.
 #include <filesystem>
+#include <memory>
 #include <random>
 
+#include "dbkit/platform/file_io.h"
 #include "dbkit/table/index/sort.h"
+#include "dbkit/table/u4.h"
 #include "index_fixture.h"
 
 namespace {
@@ -15,6 +19,17 @@ using d4test::read_file;
 using d4test::report;
 using d4test::write_file;
 using dbkit::ndx::KeySort;
+namespace fio = dbkit::platform;
+
+// A file held open and locked as a live rebuild holds its spool.
+struct LockedFile {
+  int fd;
+  explicit LockedFile(const std::string& name) : fd(fio::file_open(name, fio::OpenHow::existing)) {
+    EXPECT_GE(fd, 0);
+    EXPECT_EQ(fio::file_lock(fd, kU4LockBase, 1).outcome, fio::LockOutcome::granted);
+  }
+  ~LockedFile() { fio::file_close(fd); }
+};
 
 class IndexSortTest : public ixtest::IndexTest {
  protected:
@@ -88,27 +103,44 @@ TEST_F(IndexSortTest, RebuildThroughTheSpoolMatchesTheOneInMemory) {
   EXPECT_EQ(read_file("BIGNAME.NDX").substr(12), in_memory.substr(12));
   EXPECT_EQ(read_file("BIGNAME.NDX").substr(0, 8), in_memory.substr(0, 8));
   EXPECT_TRUE(spool_files().empty());
-  // A name taken moves the spool to the next number.
+  // A name in use by a live rebuild (its spool locked) is never touched:
+  // the spool moves to the next number.
   write_file(kSpool, "x");
+  {
+    const LockedFile live(kSpool);
+    ASSERT_EQ(i4rebuild(i), 0);
+    EXPECT_EQ(spool_files(), std::vector<std::string>{kSpool});
+    EXPECT_EQ(read_file(kSpool), "x");
+  }
+  // Left behind by a rebuild that was killed (no lock): the next rebuild
+  // removes it.
   ASSERT_EQ(i4rebuild(i), 0);
-  EXPECT_EQ(spool_files(), std::vector<std::string>{kSpool});
-  EXPECT_EQ(read_file(kSpool), "x");
+  EXPECT_TRUE(spool_files().empty());
+  // Only names of exactly that form are spools.
+  write_file("T4123", "x");
+  write_file("T41234567", "x");
+  write_file("T4abcdef", "x");
+  ASSERT_EQ(i4rebuild(i), 0);
+  EXPECT_EQ(spool_files(), (std::vector<std::string>{"T4123", "T41234567", "T4abcdef"}));
 }
 
 TEST_F(IndexSortTest, NoSpoolNameLeftIsError100) {
   make_names(400);
   const std::int16_t i = i4create_file("BIGNAME", "NAME", 0);
   ASSERT_GE(i, 0);
+  std::vector<std::unique_ptr<LockedFile>> live;
   for (int n = 0; n < 100; ++n) {
     char name[16];
     std::snprintf(name, sizeof name, "T4%06d", 378900 + n);
     write_file(name, "taken");
+    live.push_back(std::make_unique<LockedFile>(name));
   }
   i4sort_memory(2000);
   EXPECT_LT(i4rebuild(i), 0);
   EXPECT_EQ(last_error(), report(100, {"Temporary Working File Create"}));
   EXPECT_EQ(spool_files().size(), 100u);
   // Room again: the rebuild works and leaves nothing behind.
+  live[50].reset();
   std::filesystem::remove("T4378950");
   ASSERT_EQ(i4rebuild(i), 0);
   EXPECT_EQ(spool_files().size(), 99u);

@@ -78,9 +78,14 @@ TEST_F(IndexUpkeepTest, UnchangedWritesTouchNothingAndCloseWritesEverything) {
     f4put_text(f4ref("K"), v);
     ASSERT_EQ(d4add_record(), 0);
   }
-  EXPECT_EQ(read_file("CK.NDX"), before);
+  // Only the change mark (byte 511) is on the file meanwhile.
+  std::string pending = read_file("CK.NDX");
+  EXPECT_EQ(pending[511], 'M');
+  pending[511] = before[511];
+  EXPECT_EQ(pending, before);
   ASSERT_EQ(d4close_current(), 0);
   const std::string after = read_file("CK.NDX");
+  EXPECT_EQ(after[511], '\0') << "the mark comes off with the last write";
   EXPECT_EQ(u32_at(after, 8), u32_at(before, 8) + 1);
   EXPECT_EQ(records_of("CK.NDX"), (std::vector<std::uint32_t>{3, 2, 4, 1, 5}));
   EXPECT_EQ(i4close_file(k), -1);

@@ -21,6 +21,15 @@
 // that name already open (on any table) is returned as it is, nothing
 // selected. -1 on failure.
 std::int16_t i4open_file(const char* name);
+// An index whose change mark is set (a program stopped while changing it,
+// or a change failed half-way) is refused by i4open_file and by every seek,
+// move and key change with error 330 and the line "Left half-changed: the
+// index must be rebuilt". i4open_to_rebuild opens it all the same, for
+// i4rebuild, which repairs it.
+std::int16_t i4open_to_rebuild(const char* name);
+// 1 when the index is refused as above, 0 when it is not, -1 on failure
+// (the header lock is taken for the look when not held).
+int i4refused(std::int16_t index);
 // Reference of the open index of that name (any table); -1 when none.
 // Reports nothing, selects nothing.
 std::int16_t i4lookup(const char* name);

@@ -16,21 +16,16 @@ void cache_unlink(IndexRecord& x, std::int16_t b) {
   --x.cache_count;
 }
 
-// Takes the oldest cached buffer of index j (its block written first when
-// changed); -1 when that write fails.
+// Takes the oldest cached buffer of index j, its block written first when
+// changed. When that write fails (or j is broken) the changes are lost to
+// the file: j is broken (its mark stays set, it is refused until rebuilt)
+// and the buffer is reused all the same, since whoever takes it fills it.
 std::int16_t take_back(std::int16_t j) {
   IndexRecord* x = index_rec(j);
   const std::int16_t b = x->cache_first;
   BlockBuffer* buf = block_rec(b);
-  const int written = write_block(*x, *buf);
+  if (buf->changed && write_block(*x, *buf) < 0) break_index(*x);
   cache_unlink(*x, b);
-  if (written < 0) {
-    // The block could not be written: drop it rather than reuse stale bytes
-    // under another number.
-    h4free(index_state().blocks, b);
-    --index_state().blocks_used;
-    return -1;
-  }
   buf->changed = 0;
   return b;
 }
@@ -167,10 +162,16 @@ int flush_buffers(std::int16_t i) {
   int rc = 0;
   std::int16_t h[kMaxDepth + 1];
   const int d = path_handles(i, h);
-  for (int k = 0; k < d; ++k)
-    if (write_block(*x, *block_rec(h[k])) < 0) rc = -1;
-  for (std::int16_t b = x->cache_first; b >= 0; b = h4next(index_state().blocks, b))
-    if (write_block(*x, *block_rec(b)) < 0) rc = -1;
+  auto flush = [&](BlockBuffer* buf) {
+    // A broken index writes nothing more; its changes are dropped.
+    if (!x->broken && write_block(*x, *buf) < 0) {
+      break_index(*x);
+      rc = -1;
+    }
+    if (x->broken) buf->changed = 0;
+  };
+  for (int k = 0; k < d; ++k) flush(block_rec(h[k]));
+  for (std::int16_t b = x->cache_first; b >= 0; b = h4next(index_state().blocks, b)) flush(block_rec(b));
   return rc;
 }
 

@@ -235,7 +235,11 @@ int i4check_index(const char* name, std::vector<std::string>* problems) {
     }
     u4file_close(probe);
   }
-  const std::int16_t i = i4open_file(name);
+  // A marked index is opened all the same: its mark is one problem, and
+  // what its blocks hold is still worth telling.
+  const std::int16_t i = i4open_to_rebuild(name);
+  if (i >= 0 && i4refused(i) == 1)
+    problem("left half-changed by a program that stopped: it must be rebuilt");
   if (i < 0) {
     problem(std::string("cannot open the index ") + (name ? name : ""));
     const std::string completed = u4complete_name(name, ".NDX");

@@ -28,6 +28,7 @@ int i4check_structure(const char* path, int numeric, std::vector<std::string>* p
 // the end of the table, a key that does not match its record, a record
 // indexed twice) and every record of the table against the index (missing,
 // unless a unique index already holds its value). The index is opened when
-// it is not open yet. Problems are appended, each one line; returns their
+// it is not open yet (also when its change mark is set: the mark is then a
+// problem of its own). Problems are appended, each one line; returns their
 // number.
 int i4check_index(const char* name, std::vector<std::string>* problems);

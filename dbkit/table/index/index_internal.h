@@ -27,6 +27,18 @@ struct IndexRecord {
   std::int16_t positioned;    // the path marks a current key
   std::uint32_t remembered_counter;
   std::uint8_t header[kHeaderCopySize];
+  // The change mark: `marked` while this program has set it in the file in
+  // the current lock period; `file_mark` the mark byte read with the header;
+  // `broken` once changes of this index were lost in this program (a failed
+  // block write, a key change that failed half-way, an undo that failed):
+  // the index is refused here until rebuilt, and its mark stays in the file.
+  std::int16_t marked;
+  std::uint8_t file_mark;
+  std::uint8_t mark_restore;  // the byte found there, put back on clearing
+  std::int16_t broken;
+  // What the key upkeep of the record being written did to this index, so
+  // that a failed write can take it back (kUndoAdded, kUndoDropped).
+  std::int16_t undo;
 
   HeaderView hdr() { return HeaderView{header}; }
   int key_length() { return hdr().key_length(); }
@@ -43,6 +55,9 @@ struct BlockBuffer {
   std::uint32_t block_no;
   std::uint8_t data[kBlockSize];
 };
+
+inline constexpr std::int16_t kUndoAdded = 1;    // the new key was added
+inline constexpr std::int16_t kUndoDropped = 2;  // the old key was removed
 
 // Frees an index record's name (before its slot is freed).
 inline void i4release_name(IndexRecord* x) {
@@ -78,9 +93,25 @@ BlockBuffer* block_rec(std::int16_t b);
 long long io_read(int file, void* out, long long n, long long offset);
 long long io_write(int file, const void* in, long long n, long long offset);
 int io_truncate(int file, long long length);
-// Reads the 280 header bytes into the record (140 on a short read; a read
-// that fails outright is tried again a few times first). 0 or -1.
+// Reads the 280 header bytes into the record, and the change mark byte
+// into file_mark (140 on a short read; a read that fails outright is tried
+// again a few times first). 0 or -1.
 int read_header(IndexRecord& x);
+// Sets the change mark in the file unless this lock period set it already
+// (160 and the index broken when that write fails). Called before the
+// first change of a lock period, in memory or on the file. 0 or -1.
+int set_mark(IndexRecord& x);
+// Puts the mark byte back to 0 when this period set it. 0 or -1 (160).
+int clear_mark(IndexRecord& x);
+// Marks the index broken: its changes in memory are not to be trusted. The
+// mark is set in the file (when it can be) so that no program uses it.
+void break_index(IndexRecord& x);
+// The header lock as i4hold takes it; with `allow_marked` an index whose
+// mark is set (or that is broken here) is taken all the same (rebuilds and
+// packs, which write it afresh); otherwise it is refused with error 330.
+int hold_header(std::int16_t i, int wait, bool allow_marked);
+// Reports the refusal of a marked or broken index (330). Returns -1.
+int refuse_marked(IndexRecord& x);
 // Writes the 280 header bytes at offset 0, or with `whole_block` the whole
 // header block: those bytes followed by zeros to 512 (160). 0 or -1.
 int write_header(IndexRecord& x, bool whole_block);
@@ -110,7 +141,8 @@ void path_to_cache(std::int16_t i);
 void path_cut(std::int16_t i, int depth);
 // The path's buffers root first; returns the depth.
 int path_handles(std::int16_t i, std::int16_t* out);
-// Writes every changed buffer of the index (path and cache). 0 or -1.
+// Writes every changed buffer of the index (path and cache); nothing for a
+// broken index. 0 or -1 (the index is then broken).
 int flush_buffers(std::int16_t i);
 // Writes the changed ones and gives every buffer of the index back to the
 // pool. 0 or -1 (the buffers are released all the same).

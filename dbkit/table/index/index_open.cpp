@@ -1,6 +1,7 @@
 // Opening and closing index files on their tables, the selection of a
 // table's ordering index, the header lock with its change counter, and
-// writing back an index's changed blocks and header.
+// writing back an index's changed blocks and header with the change mark,
+// and the refusal of an index whose mark says a writer stopped half-way.
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
@@ -61,7 +62,9 @@ std::int16_t i4lookup(const char* name) {
   return -1;
 }
 
-std::int16_t i4open_file(const char* name) {
+namespace {
+
+std::int16_t open_index(const char* name, bool refuse_marked_index) {
   if (!d4state().started && d4start() < 0) return -1;
   if (start_tables() < 0 && !h4created(index_table())) return -1;
   D4Table* t = d4current_or_report();
@@ -122,10 +125,40 @@ std::int16_t i4open_file(const char* name) {
   x->header_locked = 0;
   x->positioned = 0;
   x->remembered_counter = x->hdr().change_counter();
+  x->marked = 0;
+  x->broken = 0;
+  x->undo = 0;
+  if (refuse_marked_index) {
+    // The mark is only trusted under the header lock: a writer that is
+    // alive holds that lock while its mark is set.
+    if (hold_header(i, u4lock_wait(-1), false) < 0) return fail(0);
+    if (i4write_back(i) < 0) return fail(0);
+  }
   if (t->newest_index >= 0) h4link_before(index_table(), i, t->newest_index);
   t->newest_index = i;
   t->selected_index = i;
   return i;
+}
+
+}  // namespace
+
+std::int16_t i4open_file(const char* name) { return open_index(name, true); }
+std::int16_t i4open_to_rebuild(const char* name) { return open_index(name, false); }
+
+int i4refused(std::int16_t index) {
+  IndexRecord* x = index_rec(index);
+  if (!x) return -1;
+  if (x->broken) return 1;
+  if (x->header_locked) return x->file_mark == kChangeMark && !x->marked ? 1 : 0;
+  if (hold_header(index, u4lock_wait(-1), true) < 0) return -1;
+  const int refused = x->file_mark == kChangeMark ? 1 : 0;
+  i4write_back(index);
+  return refused;
+}
+
+int dbkit::ndx::refuse_marked(IndexRecord& x) {
+  w4report(330, x.name, "Left half-changed: the index must be rebuilt");
+  return -1;
 }
 
 std::int16_t i4current(std::int16_t index) {
@@ -158,9 +191,12 @@ const char* i4name_of(std::int16_t index) {
   return x ? x->name : nullptr;
 }
 
-int i4hold(std::int16_t index, int wait) {
+int i4hold(std::int16_t index, int wait) { return hold_header(index, wait, false); }
+
+int dbkit::ndx::hold_header(std::int16_t index, int wait, bool allow_marked) {
   IndexRecord* x = index_rec(index);
   if (!x) return -1;
+  if (x->broken && !allow_marked) return refuse_marked(*x);
   if (x->header_locked) return 0;
   const int r = u4lock_region(x->file, kU4LockBase, 1, wait);
   if (r == -2) return -2;
@@ -185,7 +221,16 @@ int i4hold(std::int16_t index, int wait) {
     w4report(bad, x->name);
     return -1;
   }
+  if (x->file_mark == kChangeMark && !allow_marked) {
+    // Its writer stopped with changes half-way to the file.
+    std::memcpy(x->header, kept, sizeof kept);
+    u4unlock_region(x->file, kU4LockBase, 1);
+    drop_buffers(index);
+    return refuse_marked(*x);
+  }
   x->header_locked = 1;
+  x->marked = 0;
+  x->mark_restore = x->file_mark == kChangeMark ? 0 : x->file_mark;
   const std::uint32_t now = x->hdr().change_counter();
   if (now != before) {
     // Another program has changed the index: nothing cached is trusted.
@@ -208,9 +253,19 @@ int i4write_back(std::int16_t index) {
   if (!x) return -1;
   int rc = flush_buffers(index);
   if (x->header_locked) {
-    if (x->hdr().change_counter() != x->remembered_counter) {
+    if (!x->broken && x->hdr().change_counter() != x->remembered_counter) {
       x->remembered_counter = x->hdr().change_counter();
       if (write_header(*x, false) < 0) rc = -1;
+    }
+    // The mark comes off after the last write of the period; a broken
+    // index keeps it, so that every program refuses it until rebuilt.
+    if (x->broken) {
+      if (!x->marked) break_index(*x);
+      x->marked = 0;
+    } else if (clear_mark(*x) < 0) {
+      x->broken = 1;
+      x->marked = 0;
+      rc = -1;
     }
     if (u4unlock_region(x->file, kU4LockBase, 1) < 0) {
       w4report(450, x->name);

@@ -170,11 +170,16 @@ class TreeWriter {
   std::vector<std::uint8_t> out_;
 };
 
-// Rebuilds one index of table t (current) holding `count` records.
-int rebuild_one(std::int16_t i, D4Table* t, std::int32_t count, unsigned char* work,
-                std::size_t work_size) {
+// Rebuilds one index of table t (current) holding `count` records, in
+// place under the change mark: other programs keep the file open and lock
+// through it, so it is never replaced by another file. A kill half-way
+// leaves the mark set, and the index is refused until rebuilt again.
+int build_one(std::int16_t i, D4Table* t, std::int32_t count, unsigned char* work,
+              std::size_t work_size) {
   IndexRecord* x = index_rec(i);
   HeaderView h = x->hdr();
+  if (set_mark(*x) < 0) return -1;
+  x->mark_restore = 0;  // the header block is written afresh, zeros after the header
 
   // 1. The key: recompiled from the header text and shaped by its value.
   char expression[kExprRoom];
@@ -304,9 +309,44 @@ int rebuild_one(std::int16_t i, D4Table* t, std::int32_t count, unsigned char* w
     w4report(160, x->name);
     return -1;
   }
-  // 7. The spool file goes with the sort; the header lock is released.
+  // 7. The spool file goes with the sort. The new tree goes to the disk
+  // before the mark comes off in the write-back.
   sort.release();
+  if (dbkit::platform::file_sync(x->file) < 0) {
+    w4report(160, x->name);
+    return -1;
+  }
+  return 0;
+}
+
+int rebuild_one(std::int16_t i, D4Table* t, std::int32_t count, unsigned char* work,
+                std::size_t work_size) {
+  IndexRecord* x = index_rec(i);
+  if (build_one(i, t, count, work, work_size) < 0) {
+    // Whatever was written, the index is no longer the old one: its mark
+    // stays until a rebuild succeeds.
+    break_index(*x);
+    i4write_back(i);
+    return -1;
+  }
+  x->broken = 0;
   return i4write_back(i);
+}
+
+// Removes spool files ("T4" and six digits in the current directory) that
+// a rebuild killed half-way left behind. A spool in use is locked by its
+// rebuild, so only files whose lock can be taken are removed.
+void sweep_spools() {
+  namespace fio = dbkit::platform;
+  for (const std::string& name : fio::file_list_dir(".")) {
+    if (!is_spool_name(name)) continue;
+    const int fd = fio::file_open(name, fio::OpenHow::existing);
+    if (fd < 0) continue;
+    if (fio::file_lock(fd, kU4LockBase, 1).outcome == fio::LockOutcome::granted &&
+        fio::file_is(fd, name))
+      fio::file_remove(name);
+    fio::file_close(fd);  // the lock goes with the descriptor
+  }
 }
 
 }  // namespace
@@ -336,11 +376,13 @@ int i4rebuild(std::int16_t index) {
   int r = d4hold_table(table, -1, u4lock_wait(-1));
   if (r < 0) return give_up(r);
   for (std::int16_t i = t->newest_index; i >= 0; i = h4next(index_table(), i)) {
-    r = i4hold(i, u4lock_wait(-1));
+    // A marked index is taken all the same: the rebuild is its repair.
+    r = hold_header(i, u4lock_wait(-1), true);
     if (r < 0) return give_up(r);
     drop_buffers(i);
   }
   if (d4changed_every() < 0) return give_up(-1);
+  sweep_spools();
 
   // 3. The work memory and the record count.
   std::size_t work_size = 0;

@@ -24,9 +24,41 @@ std::int16_t first_index(std::int16_t table) {
 
 std::int16_t next_index(std::int16_t i) { return h4next(index_table(), i); }
 
+void clear_undo(std::int16_t table) {
+  for (std::int16_t i = first_index(table); i >= 0; i = next_index(i)) index_rec(i)->undo = 0;
+}
+
+// Takes back what the key upkeep of record n did to each index: the keys
+// it added are removed and the keys it removed put back. An index whose
+// undo fails is broken (marked, refused until rebuilt). 0 or -1.
+int undo_keys(std::int16_t table, std::int32_t n) {
+  int rc = 0;
+  for (std::int16_t i = first_index(table); i >= 0; i = next_index(i)) {
+    IndexRecord* x = index_rec(i);
+    if (x->undo == 0 || x->broken) {
+      x->undo = 0;
+      continue;
+    }
+    std::uint8_t key[kMaxKeyLength];
+    bool ok = true;
+    if (x->undo & kUndoAdded)
+      ok = record_key(i, key) == 0 && i4drop_key(i, reinterpret_cast<const char*>(key), n) == 0;
+    if (ok && (x->undo & kUndoDropped))
+      ok = stored_record_key(i, key) == 0 &&
+           i4put_key(i, reinterpret_cast<const char*>(key), n) == 0;
+    x->undo = 0;
+    if (!ok) {
+      break_index(*x);
+      rc = -1;
+    }
+  }
+  return rc;
+}
+
 // Adds the key of the record buffer with record number n; 330 when that key
 // with that number is already there. A unique index already holding the
-// value leaves the record out of it, silently.
+// value leaves the record out of it, silently. Only a key actually added is
+// noted for the undo.
 int add_key(std::int16_t i, std::int32_t n) {
   std::uint8_t key[kMaxKeyLength];
   if (record_key(i, key) < 0) return -1;
@@ -35,6 +67,7 @@ int add_key(std::int16_t i, std::int32_t n) {
     w4report(330, index_rec(i)->name);
     return -1;
   }
+  if (r == 0) index_rec(i)->undo |= kUndoAdded;
   return r < 0 ? -1 : 0;
 }
 
@@ -51,36 +84,55 @@ int i4seam_release_all(std::int16_t table) {
 
 int i4seam_hold_all(std::int16_t table, int wait) {
   for (std::int16_t i = first_index(table); i >= 0; i = next_index(i)) {
-    const int r = i4hold(i, wait);
+    // A pack rebuilds every index, so a marked one is taken all the same.
+    const int r = hold_header(i, wait, true);
     if (r < 0) return r;
     if (drop_buffers(i) < 0) return -1;
   }
   return 0;
 }
 
-int i4seam_update_keys(std::int16_t table, std::int32_t n) {
+namespace {
+
+int update_keys(std::int16_t table, std::int32_t n) {
   for (std::int16_t i = first_index(table); i >= 0; i = next_index(i)) {
     IndexRecord* x = index_rec(i);
     std::uint8_t old_key[kMaxKeyLength], new_key[kMaxKeyLength];
     if (record_key(i, new_key) < 0) return -1;
     if (stored_record_key(i, old_key) < 0) return -1;
     if (std::memcmp(old_key, new_key, std::size_t(x->key_length())) == 0) continue;
-    if (i4drop_key(i, reinterpret_cast<const char*>(old_key), n) < 0) return -1;
-    const int r = i4put_key(i, reinterpret_cast<const char*>(new_key), n);
-    if (r == 2) {
-      w4report(330, x->name);
-      return -1;
-    }
-    if (r < 0) return -1;
+    const int dropped = i4drop_key(i, reinterpret_cast<const char*>(old_key), n);
+    if (dropped < 0) return -1;
+    if (dropped == 0) x->undo |= kUndoDropped;
+    if (add_key(i, n) < 0) return -1;
   }
   return 0;
 }
 
-int i4seam_add_keys(std::int16_t table, std::int32_t n) {
+int add_keys(std::int16_t table, std::int32_t n) {
   for (std::int16_t i = first_index(table); i >= 0; i = next_index(i))
     if (add_key(i, n) < 0) return -1;
   return 0;
 }
+
+}  // namespace
+
+int i4seam_update_keys(std::int16_t table, std::int32_t n) {
+  clear_undo(table);
+  if (update_keys(table, n) == 0) return 0;
+  // A failure on one index leaves every index as it was before.
+  undo_keys(table, n);
+  return -1;
+}
+
+int i4seam_add_keys(std::int16_t table, std::int32_t n) {
+  clear_undo(table);
+  if (add_keys(table, n) == 0) return 0;
+  undo_keys(table, n);
+  return -1;
+}
+
+int i4seam_undo_keys(std::int16_t table, std::int32_t n) { return undo_keys(table, n); }
 
 int i4seam_to_end(std::int16_t table, int last, std::int32_t* record) {
   if (record) *record = 0;
@@ -122,6 +174,19 @@ int i4seam_skip(std::int16_t table, std::int32_t n, std::int32_t* moved,
   if (moved) *moved = r;
   if (record) *record = i4current_record(i);
   return 0;
+}
+
+int i4seam_mark_all(std::int16_t table) {
+  for (std::int16_t i = first_index(table); i >= 0; i = next_index(i)) {
+    IndexRecord* x = index_rec(i);
+    if (set_mark(*x) < 0) return -1;
+    x->broken = 1;  // until its rebuild succeeds
+  }
+  return 0;
+}
+
+void i4seam_unmark_all(std::int16_t table) {
+  for (std::int16_t i = first_index(table); i >= 0; i = next_index(i)) index_rec(i)->broken = 0;
 }
 
 int i4seam_rebuild_all(std::int16_t table) {

@@ -36,7 +36,17 @@ int i4seam_update_keys(std::int16_t table, std::int32_t n);
 
 // Appending record n: the key of the record buffer added to every index of
 // the table from the newest (error 330 as above). 0 or -1.
+//
+// Both leave every index as it was before when they fail: what they did to
+// the indexes before the failure is taken back (only keys actually added
+// are removed; a unique index that refused a duplicate added none). An
+// index the undo cannot restore is marked and refused until rebuilt.
 int i4seam_add_keys(std::int16_t table, std::int32_t n);
+
+// Takes back the key changes of the last i4seam_update_keys or
+// i4seam_add_keys of record n, when the record itself could not be written
+// (the record buffer and previous-record area still as they were). 0 or -1.
+int i4seam_undo_keys(std::int16_t table, std::int32_t n);
 
 // Positions the selected index on its first key (last when `last` is
 // non-zero): 0 and *record = the record number the key carries; 3 when the
@@ -53,6 +63,15 @@ int i4seam_sync(std::int16_t table);
 // -1 on failure.
 int i4seam_skip(std::int16_t table, std::int32_t n, std::int32_t* moved,
                 std::int32_t* record);
+
+// Sets the change mark of every index of the table, whose header locks are
+// held (a pack, before its first record moves), and holds each one for its
+// rebuild: until a rebuild of it succeeds the mark stays in the file and
+// the index is refused, however the pack ends. 0 or -1.
+int i4seam_mark_all(std::int16_t table);
+// Takes back i4seam_mark_all when no record has moved after all: the marks
+// come off at the next write-back.
+void i4seam_unmark_all(std::int16_t table);
 
 // Rebuilds every index of the table (end of a pack). The table is current
 // while this runs. 0 or negative.

@@ -252,10 +252,15 @@ int i4put_key(std::int16_t i, const char* key, std::int32_t record) {
   }
   Tree t;
   if (!load_tree(i, t)) return -1;
+  // Marked from the first change on: the record that goes with this key
+  // may reach the table before any block of the index reaches its file.
+  if (set_mark(*x) < 0) return -1;
   mark_changed(*x);
   const int rc =
       insert_at(t, t.depth - 1, block_rec(t.h[t.depth - 1])->pos, 0, std::uint32_t(record), k);
   path_to_cache(i);
+  // A split that failed half-way leaves blocks that cannot be trusted.
+  if (rc < 0) break_index(*x);
   return rc < 0 ? -1 : 0;
 }
 
@@ -272,6 +277,7 @@ int i4drop_key(std::int16_t i, const char* key, std::int32_t record) {
   }
   Tree t;
   if (!load_tree(i, t)) return -1;
+  if (set_mark(*x) < 0) return -1;
   mark_changed(*x);
   remove_at(t, t.depth - 1);
   path_to_cache(i);

@@ -24,6 +24,19 @@ inline constexpr int kMaxDepth = 40;
 // Key value of a blank date: sorts after every real date.
 inline constexpr double kBlankDateKey = 1.0E+100;
 
+// The change mark. Byte 511, the last byte of the header block, lies past
+// the 280 header bytes every reader keeps and is zero in files written by
+// this system and by the other writers of the format. While a program has
+// changes of an index on their way to the file it sets this byte to
+// kChangeMark (under the header lock, before the first change of the lock
+// period, so before any block of it or the record the change is for can
+// reach a file) and puts back the byte it found (0) after the last write
+// of the period.
+// Found set under the header lock, it means the writer stopped half-way:
+// the index is refused until it is rebuilt. Only that exact value counts.
+inline constexpr int kMarkOffset = 511;
+inline constexpr std::uint8_t kChangeMark = 0x4D;  // 'M'
+
 inline std::uint32_t get32(const std::uint8_t* p) {
   return std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) |
          (std::uint32_t(p[2]) << 16) | (std::uint32_t(p[3]) << 24);

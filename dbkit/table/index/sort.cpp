@@ -60,6 +60,13 @@ long clock_seconds() {
 
 }  // namespace
 
+bool is_spool_name(const std::string& name) {
+  if (name.size() != 8 || name[0] != 'T' || name[1] != '4') return false;
+  for (std::size_t k = 2; k < 8; ++k)
+    if (name[k] < '0' || name[k] > '9') return false;
+  return true;
+}
+
 KeySort::~KeySort() { release(); }
 
 bool KeySort::plan(int entry_size, long long count, std::size_t memory) {
@@ -112,6 +119,8 @@ int KeySort::spool_run() {
       std::snprintf(name, sizeof name, "T4%06ld", (base + k) % 1000000);
       const int fd = u4file_open(name, 1 + 8);
       if (fd >= 0) {
+        // Locked at once: only an unlocked spool counts as left behind.
+        dbkit::platform::file_lock(fd, kU4LockBase, 1);
         spool_ = fd;
         spool_name_ = name;
       }
@@ -270,8 +279,11 @@ const std::uint8_t* KeySort::next() {
 
 void KeySort::release() {
   if (spool_ >= 0) {
+    // Removed while still locked, and only while the name is still this
+    // sort's file.
+    if (dbkit::platform::file_is(spool_, spool_name_))
+      dbkit::platform::file_remove(spool_name_);
     u4file_close(spool_);
-    dbkit::platform::file_remove(spool_name_);
     spool_ = -1;
   }
   spool_name_.clear();

@@ -3,7 +3,9 @@
 // runs under a memory budget, each run sorted in memory; with more than one
 // run the sorted runs go to a spool file "T4nnnnnn" created in the current
 // directory and are merged back. The spool file is removed whenever the sort
-// ends, also after a failure.
+// ends, also after a failure. While it exists the spool file is locked
+// (region 1,000,000,000, length 1), so that a later rebuild can tell a
+// spool a killed rebuild left behind (lock free: removed) from a live one.
 #pragma once
 
 #include <cstddef>
@@ -12,6 +14,9 @@
 #include <vector>
 
 namespace dbkit::ndx {
+
+// True for exactly "T4" and six digits.
+bool is_spool_name(const std::string& name);
 
 class KeySort {
  public:

@@ -1,0 +1,28 @@
+// What a program holds at a moment, for tests that run it many times over
+// and check it stays at the same level: the records in use in a record
+// table (windows, fields, menu items, index blocks) and the process's open
+// file descriptors.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+
+#include "dbkit/window/h4.h"
+
+namespace testlevels {
+
+inline int records_in_use(const H4Table& t) {
+  if (!h4created(t)) return 0;
+  int n = 0;
+  for (int h = 0; h < h4count(t); ++h)
+    if (h4in_use(t, static_cast<std::int16_t>(h))) ++n;
+  return n;
+}
+
+inline int open_descriptors() {
+  int n = 0;
+  for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator("/proc/self/fd")) ++n;
+  return n;
+}
+
+}  // namespace testlevels
