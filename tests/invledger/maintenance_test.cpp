@@ -126,7 +126,7 @@ TEST_F(LedgerMaintenance, ReindexRepairsAnIndexAnotherProgramLeftHalfChanged) {
   EXPECT_EQ(o.status, 0);
   ASSERT_EQ(vp.screens.size(), 5u);
   EXPECT_TRUE(has(vp.screens[3], "Left half-changed: the index must be rebuilt")) << vp.screens[3];
-  expect_sound();
+  testbooks::expect_books_sound("invledger");
 }
 
 }  // namespace
