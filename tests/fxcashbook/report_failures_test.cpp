@@ -171,6 +171,33 @@ TEST_F(FxReportTest, PrinterFileThatCannotBeWrittenIsRefusedWhenTheSettingsAreRe
   }
 }
 
+// The printer file lost while a report prints (here: removed, and its
+// folder made read-only): the report goes to its end and says once, when it
+// closes, that its bytes were not printed.
+TEST_F(FxReportTest, PrinterFileLostWhileAReportPrintsIsReportedOnce) {
+  make_books({{"R1", 1, "20260105", 1, "Fees", "10.00", "8.00", "", "", 100, 0},
+              {"R2", 2, "20260106", 1, "Fees", "20.00", "16.00", "", "", 200, 0}},
+             kNames);
+  vp.printer_file(true);
+  FxReport r;
+  ASSERT_EQ(fx_report_open(r, {1, 0, 24, 120}, settings(1, 999, 54, 0, kFxPrinter)), 0);
+  const std::size_t errors_before = vp.error_lines().size();
+  std::filesystem::remove("PRINTER.PRN");
+  namespace fs = std::filesystem;
+  fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                            fs::perms::group_exec | fs::perms::others_read |
+                            fs::perms::others_exec);
+  as_ordinary_user([&] {
+    fx_trial_balance_body()(books, r);
+    fx_report_end(r);
+  });
+  fs::permissions(dir_, fs::perms::owner_all);
+  ASSERT_EQ(vp.error_lines().size(), errors_before + 1);
+  EXPECT_EQ(vp.error_lines().back(), testreport::report_line(160, {"PRINTER.PRN", "Permission denied"}));
+  EXPECT_FALSE(fs::exists("PRINTER.PRN"));
+  EXPECT_EQ(windows_in_use(), 0);
+}
+
 TEST_F(FxReportTest, PrintedReportIsAppendedToThePrinterFile) {
   make_books({{"R1", 1, "20260105", 1, "Fees", "10.00", "8.00", "", "", 100, 0}}, kNames);
   testfiles::write_file("PRINTER.PRN", "earlier report\f");
