@@ -1,8 +1,9 @@
 // Cashbook reports meeting broken surroundings: a walk over an index that
 // cannot be read ends at the failed move and the report still reaches its
 // end; a printer file that cannot be written is refused when the settings
-// are read, with its reason, before anything is printed; a printed report
-// is appended to what the printer file already holds.
+// are read, with its reason, before anything is printed, and one lost while
+// a report prints is reported at its end; a printed report is appended to
+// what the printer file already holds.
 #include <sys/fsuid.h>
 #include <unistd.h>
 

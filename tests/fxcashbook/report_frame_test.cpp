@@ -1,7 +1,8 @@
 // The cashbook's report frame: the settings read from the record the seek
-// of option 1 stops on, and a report run from the reports menu through the
-// option review to the screen, as the display shows it, back to a fresh
-// reports menu.
+// of option 1 stops on, the indexes a report leaves selected, an account's
+// name written again when a page break falls between it and its figures,
+// and a report run from the reports menu through the option review to the
+// screen, as the display shows it, back to a fresh reports menu.
 #include <string>
 #include <vector>
 

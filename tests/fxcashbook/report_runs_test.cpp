@@ -1,7 +1,8 @@
 // A thousand runs of the cashbook's eight reports, on the printer and on the
 // screen, leave the windows, data-entry fields, index block buffers and file
 // descriptors where the first round left them, and PRINTER.PRN grows by
-// exactly the bytes the printed runs sent.
+// exactly the bytes the printed runs sent; and a report longer than the
+// window's 16-bit row can count keeps moving forward.
 #include <filesystem>
 #include <string>
 #include <vector>
