@@ -57,7 +57,9 @@ void body(FxBooks& books, FxReport& r) {
     fx_add_record(books, r);
     if (fx_page_check(r)) return;
   }
-  group_totals(books, r, breaks_at_name, walk.number);
+  // The last account's totals; with no transactions there is none (its
+  // line would go back over the headings).
+  if (!first) group_totals(books, r, breaks_at_name, walk.number);
   r4text(out, r4next_row(out), 19, kRule);
   ++r.lines;
   r4text(out, r4next_row(out), 1, "Totals");

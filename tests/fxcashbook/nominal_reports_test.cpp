@@ -229,6 +229,47 @@ TEST_F(NominalReportsTest, SummaryAfterAScreenStopWritesTheNameAgainWithTheTotal
                           {69, amount(-400, 10)}}));
 }
 
+// With no transactions there is no account whose totals could follow the
+// walk: the headings, then the grand totals, and no form feed before the
+// report's own (a move back over the headings would send one).
+TEST_F(FxReportTest, SummariesOfAnEmptyTableHaveTheirHeadingsAndZeroTotalsOnly) {
+  make_books({}, kNames);
+  const auto zeros = [](std::string l, std::vector<std::pair<int, int>> places) {
+    for (const auto& [col, width] : places) l = at({{0, l}, {col, amount(0, width)}});
+    return l;
+  };
+  struct Case {
+    FxReportBody body;
+    std::vector<std::string> tail;  // after the title line
+  };
+  const std::string nominal_rule = " --------- --------- --------- --------- --------- ---------";
+  const std::string cash_rule = " ========= ========= ========= ======== ========= ==========";
+  const std::vector<std::pair<int, int>> nominal_places = {{19, 10}, {29, 10}, {39, 10},
+                                                           {49, 10}, {59, 10}, {69, 10}};
+  const std::vector<std::pair<int, int>> cash_places = {{19, 10}, {29, 10}, {39, 10},
+                                                        {49, 9},  {59, 9},  {69, 10}};
+  const std::vector<Case> cases = {
+      {fx_nominal_summary_body(),
+       {" NL  DETAILS       CURRENCY   CURRENCY  CURRENCY  RECD      PAID      BALANCE  ",
+        " NO  ------------- ---dr----- ----cr---  BALANCE  --------- --------- ---------",
+        at({{19, nominal_rule}}), zeros(" Totals", nominal_places), at({{19, nominal_rule}})}},
+      {fx_cashbook_summary_body(),
+       {" CB DETAILS         CURRENCY CURRENCY  CURRENCY  RECD      PAID      BALANCE   ",
+        " -- -------------- ---RECD-- --PAID--- BALANCE   --------- --------- ----------", " ",
+        at({{19, cash_rule}}), zeros("", cash_places), at({{19, cash_rule}})}},
+  };
+  for (const Case& c : cases) {
+    std::string bytes = run_body(c.body, settings(1, 999, 54, 0, kFxPrinter));
+    ASSERT_FALSE(bytes.empty());
+    EXPECT_EQ(bytes.back(), '\f');
+    bytes.pop_back();
+    EXPECT_EQ(bytes.find('\f'), std::string::npos) << "a form feed inside the report";
+    auto lines = devicelines::lines_of(bytes);
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_EQ(std::vector<std::string>(lines.begin() + 3, lines.end()), c.tail);
+  }
+}
+
 TEST_F(NominalReportsTest, RangeEndBelowStartGivesHeadingsAndZeroTotalsOnly) {
   vp.push_key('\r');
   auto lines = run_lines(fx_nominal_analysis_body(), settings(300, 200, 54, 0, kFxScreen));
