@@ -3,7 +3,8 @@
 // output, for the screen; handle 4, the printer, which appends to
 // PRINTER.PRN), the writes a report body makes into it, the pauses between
 // pages, the check that the printer file can be written before a printed
-// report starts, and the walk over a table that ends on a failed move.
+// report starts, the walk over a table that ends on a failed move, and the
+// walk over a range of numbers in one index built on it.
 //
 // Every write goes through the window layer's device rules unchanged: a
 // later row is reached with carriage return and line feed, a later column
@@ -107,3 +108,36 @@ int r4walk_start(R4Walk& walk, std::int32_t range_start);
 bool r4walk_more(const R4Walk& walk);
 // d4step(1) on the current table; 0, or the failed result.
 int r4walk_step(R4Walk& walk);
+
+// The walk of a report over a range of numbers in one index of a table.
+// r4range_next gives the records to process one by one: the first at the
+// first call, then after a step each time; records whose number is below
+// the range start are passed over; the walk ends at the table's end, at the
+// first record whose number is above the range end, or at a move that
+// fails. `previous` is the number read just before the current record (0 at
+// the start), also from a record passed over.
+struct R4RangeWalk {
+  R4Walk walk;
+  std::int16_t table = -1;    // the table walked
+  std::int32_t field = -1;    // the number field the range applies to; -1: none (number 0)
+  std::int32_t from = 0, to = 0;
+  std::int32_t number = 0;    // of the record the walk is on
+  std::int32_t previous = 0;  // of the record read just before it (passed over or not)
+  bool first = true;          // no record read yet
+  bool over = false;
+  // True when the current record starts a group: its number differs from
+  // the previous one.
+  bool group_start() const { return number != previous; }
+};
+// `table` current with `index` selected, then r4walk_start with `from`: the
+// seek of `from` - 1 when that is above 0. `field` is read from each record
+// as its number.
+void r4range_start(R4RangeWalk& walk, std::int16_t table, std::int16_t index,
+                   std::int32_t field, std::int32_t from, std::int32_t to);
+// The same over every record of the index: no seek and no range.
+void r4range_every(R4RangeWalk& walk, std::int16_t table, std::int16_t index,
+                   std::int32_t field);
+// Makes the walked table current again (a body's lookups change it), moves
+// to the next record to process and returns true; false once the walk is
+// over, and at every call after.
+bool r4range_next(R4RangeWalk& walk);
