@@ -1,8 +1,9 @@
 // Report output shared by the programs' report frames: the report window
 // that is never shown and whose writes go to a device (handle 1, standard
 // output, for the screen; handle 4, the printer, which appends to
-// PRINTER.PRN), the writes a report body makes into it, the pauses between
-// pages, the check that the printer file can be written before a printed
+// PRINTER.PRN) as the option record's destination chooses, the settings'
+// texts, the heading's date, time and name lines, the writes a report body
+// makes into the window, the pauses and screen stops between pages, the check that the printer file can be written before a printed
 // report starts, the walk over a table that ends on a failed move, and the
 // walk over a range of numbers in one index built on it.
 //
@@ -20,6 +21,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 // Device handles a report writes to.
@@ -56,6 +58,34 @@ void r4close(R4Output& out);
 // device") and returns -1; the caller then prints nothing.
 int r4printer_check();
 
+// The report window's rectangle in screen coordinates (as w4new takes it).
+struct R4Window {
+  std::int16_t first_row, first_col, last_row, last_col;
+};
+
+// Destinations an option record's REPTYPE names. Any other value writes to
+// the screen; what it does at page breaks and at the end is the program's.
+inline constexpr std::int32_t kR4ToScreen = 0;
+inline constexpr std::int32_t kR4ToPrinter = 1;
+
+// Opens the report window for destination `reptype`: on the printer
+// (kR4ToPrinter) once r4printer_check has passed, on the screen for any
+// other value. 0 when a report body may run; -1, with no window left open,
+// when the printer file cannot be written (reported) or no window could be
+// defined.
+int r4report_open(R4Output& out, R4Window window, std::int32_t reptype);
+
+// --- Settings and heading ------------------------------------------------------
+// The text of `field` copied and cut or padded with blanks to `width`: the
+// field text buffer is overwritten by the next field read, a setting lives
+// for the whole report.
+std::string r4field_text(std::int32_t field, int width);
+// The heading lines every report has: on the next row "Date & Time " at
+// column 1 with today's date as DD/MM/YY in 10 characters right after it
+// and the time of day (8 characters) at column 25; on the row after that
+// the user's name `yourn` at column 1 in `name_width` characters.
+void r4heading(R4Output& out, std::string_view yourn, int name_width);
+
 // --- Writes --------------------------------------------------------------------
 // Each makes the report window current, then writes as the window call of
 // the same kind does; the output position ends just after what was written.
@@ -91,6 +121,10 @@ int r4wait_key();
 // restores the screen, makes the report window current again and returns
 // the key.
 int r4pause_box(R4Output& out, const char* text);
+// The same with `title` on the box's top line and the two lines inside.
+int r4pause_box(R4Output& out, const char* title, const char* first, const char* second);
+// `text` on the next row at column 1, then r4wait_key; returns the key.
+int r4screen_stop(R4Output& out, const char* text);
 
 // --- Walking a table -------------------------------------------------------------
 // A walk of the current table in its selected index. A move that fails (a

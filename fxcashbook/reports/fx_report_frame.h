@@ -22,8 +22,8 @@
 
 // Destinations (REPTYPE). Any other value writes to the screen and never
 // breaks a page or waits at the end.
-inline constexpr std::int32_t kFxScreen = 0;
-inline constexpr std::int32_t kFxPrinter = 1;
+inline constexpr std::int32_t kFxScreen = kR4ToScreen;
+inline constexpr std::int32_t kFxPrinter = kR4ToPrinter;
 
 // The report settings, read from the option record at the start of a report
 // and held for its length.
@@ -60,9 +60,7 @@ struct FxReport {
 using FxReportBody = void (*)(FxBooks& books, FxReport& report);
 
 // The report window's rectangle in screen coordinates (as w4new takes it).
-struct FxWindow {
-  std::int16_t first_row, first_col, last_row, last_col;
-};
+using FxWindow = R4Window;
 
 // --- Running a report ------------------------------------------------------------
 // The whole report: option review, cleared screen, report window, settings

@@ -9,8 +9,7 @@ constexpr const char* kScreenStop = "Press a key to continue";
 constexpr const char* kPaperBox = "Press a key to continue..If printing change paper!";
 
 void screen_stop(LedgerReport& report, int counter) {
-  r4text(report.out, r4next_row(report.out), 1, kScreenStop);
-  r4wait_key();
+  r4screen_stop(report.out, kScreenStop);
   report.lines = counter;
   ++report.breaks;
 }

@@ -19,8 +19,8 @@
 
 // Destinations (REPTYPE). Any other value writes to the screen and never
 // pauses or breaks a page.
-inline constexpr std::int32_t kLedgerScreen = 0;
-inline constexpr std::int32_t kLedgerPrinter = 1;
+inline constexpr std::int32_t kLedgerScreen = kR4ToScreen;
+inline constexpr std::int32_t kLedgerPrinter = kR4ToPrinter;
 
 // The report settings, read from the option record at the start of a report
 // and held for its length.
@@ -49,9 +49,7 @@ struct LedgerReport {
 };
 
 // The report window's rectangle in screen coordinates (as w4new takes it).
-struct LedgerWindow {
-  std::int16_t first_row, first_col, last_row, last_col;
-};
+using LedgerWindow = R4Window;
 
 // --- Running a report ------------------------------------------------------------
 // The whole report: option review, cleared screen, report window, settings
