@@ -11,7 +11,6 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,7 +22,9 @@
 #include "invledger/books/ledger_books.h"
 #include "invledger/reports/ledger_report_frame.h"
 #include "tests/support/dbf_bytes.h"
+#include "tests/support/device_lines.h"
 #include "tests/support/file_bytes.h"
+#include "tests/support/key_shots.h"
 #include "tests/support/report_line.h"
 #include "tests/support/scratch_dir.h"
 
@@ -119,37 +120,8 @@ std::vector<std::string> records_of(const std::vector<T>& values) {
   return out;
 }
 
-// Splits device bytes into lines at each CR LF. A form feed stays at the end
-// of the line it follows: the new page's row 0 is that line's remainder
-// (empty, as reports write from row 1) and its row 1 the next line.
-inline std::vector<std::string> lines_of(const std::string& bytes) {
-  std::vector<std::string> lines;
-  std::size_t at = 0;
-  for (;;) {
-    std::size_t end = bytes.find("\r\n", at);
-    if (end == std::string::npos) {
-      lines.push_back(bytes.substr(at));
-      return lines;
-    }
-    lines.push_back(bytes.substr(at, end - at));
-    at = end + 2;
-  }
-}
-
-// The virtual platform, keeping a copy of the screen's text at every key
-// read (to see the pause boxes and stops a report waits at) and running a
-// test's routine there first (what another program does while the user
-// looks at a pause).
-class KeyShotPlatform : public dbkit::platform::VirtualPlatform {
- public:
-  int read_key() override {
-    screens_at_keys.push_back(screen_text());
-    if (at_key) at_key(static_cast<int>(screens_at_keys.size()));
-    return VirtualPlatform::read_key();
-  }
-  std::vector<std::string> screens_at_keys;
-  std::function<void(int read)> at_key;  // given the count of reads so far
-};
+using devicelines::lines_of;
+using keyshots::KeyShotPlatform;
 
 // One output line built from texts placed at absolute columns (blanks in
 // between), to write expected report lines from the columns a layout gives.
