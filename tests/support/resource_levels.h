@@ -1,13 +1,16 @@
 // What a program holds at a moment, for tests that run it many times over
 // and check it stays at the same level: the records in use in a record
 // table (windows, fields, menu items, index blocks) and the process's open
-// file descriptors.
+// file descriptors; and the windows, fields, index blocks and descriptors
+// taken together as one level.
 #pragma once
 
 #include <cstdint>
 #include <filesystem>
 
+#include "dbkit/table/index/index_internal.h"
 #include "dbkit/window/h4.h"
+#include "dbkit/window/window_record.h"
 
 namespace testlevels {
 
@@ -23,6 +26,18 @@ inline int open_descriptors() {
   int n = 0;
   for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator("/proc/self/fd")) ++n;
   return n;
+}
+
+// The windows, data-entry fields and index blocks in use and the open
+// descriptors: what a report run must leave as it found it.
+struct Level {
+  int windows, fields, blocks, descriptors;
+  bool operator==(const Level&) const = default;
+};
+
+inline Level level() {
+  return {records_in_use(w4window_table()), records_in_use(w4field_table()),
+          records_in_use(dbkit::ndx::block_table()), open_descriptors()};
 }
 
 }  // namespace testlevels
