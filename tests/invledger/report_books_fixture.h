@@ -192,43 +192,7 @@ class LedgerBooksTest : public ::testing::Test {
   void open_books() {
     const std::size_t errors_before = errors().size();
     books = LedgerBooks{};
-    books.invest1 = d4open_table("INVEST1");
-    books.inv1 = i4open_file("INV1");
-    books.option = f4ref("OPTION");
-    books.from_no = f4ref("FROM_NO");
-    books.to_no = f4ref("TO_NO");
-    books.page = f4ref("PAGE");
-    books.pause = f4ref("PAUSE");
-    books.reptype = f4ref("REPTYPE");
-    books.yourn = f4ref("YOURN");
-    books.invest2 = d4open_table("INVEST2");
-    books.inv3 = i4open_file("INV3");
-    books.inv4 = i4open_file("INV4");
-    books.inv5 = i4open_file("INV5");
-    books.inv2 = i4open_file("INV2");
-    books.ref = f4ref("REF");
-    books.stockno = f4ref("STOCKNO");
-    books.cashbook = f4ref("CASHBOOK");
-    books.date = f4ref("DATE");
-    books.details = f4ref("DETAILS");
-    books.received = f4ref("RECEIVED");
-    books.paid = f4ref("PAID");
-    books.nl_no = f4ref("NL_NO");
-    books.bank_rec = f4ref("BANK_REC");
-    books.stockin = f4ref("STOCKIN");
-    books.stockout = f4ref("STOCKOUT");
-    books.invest3 = d4open_table("INVEST3");
-    books.inv6 = i4open_file("INV6");
-    books.inv7 = i4open_file("INV7");
-    books.allnames = f4ref("ALLNAMES");
-    books.names_cashbook = f4ref("CASHBOOK");
-    books.names_nl_no = f4ref("NL_NO");
-    books.invest4 = d4open_table("INVEST4");
-    books.inv8 = i4open_file("INV8");
-    books.stname = f4ref("STNAME");
-    books.stock_stockno = f4ref("STOCKNO");
-    books.pricea = f4ref("PRICEA");
-    books.priceb = f4ref("PRICEB");
+    ledger_open_books(books);
     ASSERT_EQ(errors().size(), errors_before) << errors().back();
   }
 
