@@ -80,12 +80,10 @@ std::vector<Txn> make_transactions(int n) {
   return txns;
 }
 
+// Every table file of the books carries the same last-update date.
 void write_table(const char* name, const std::vector<dbfbytes::Field>& fields,
                  const std::vector<std::string>& records) {
-  std::ofstream out(name, std::ios::binary | std::ios::trunc);
-  out << dbfbytes::head(fields, static_cast<std::uint32_t>(records.size()), 126, 1, 5);
-  for (const std::string& r : records) out << ' ' << r;
-  out << '\x1A';
+  reportbench::write_table(name, fields, records, 126, 1, 5);
 }
 
 void write_books(const std::vector<Txn>& txns) {
@@ -220,17 +218,11 @@ int main(int argc, char** argv) {
   std::printf("books: %d transactions, %d cash books, %d nominal accounts, %d periods, written in %.3f s\n",
               n, kCashBooks, kNominals, kPeriods, seconds_since(t0));
   t0 = Clock::now();
-  struct Ix {
-    const char *table, *index, *key;
-  };
-  for (const Ix& ix : {Ix{"FCB1", "FCBIND1", "OPTION"}, Ix{"FCB2", "FCBIND2", "REFERENCE"},
-                       Ix{"FCB2", "FCBIND3", "CB_NO"}, Ix{"FCB2", "FCBIND4", "NL_NO"},
-                       Ix{"FCB3", "FCBIND5", "ALLNAMES"}, Ix{"FCB3", "FCBIND6", "CASHB_NO"},
-                       Ix{"FCB3", "FCBIND7", "NOMINAL_NO"}}) {
-    d4open_table(ix.table);
-    if (i4create_file(ix.index, ix.key, 0) < 0) return 1;
-  }
-  d4close_every();
+  if (!reportbench::make_indexes({{"FCB1", "FCBIND1", "OPTION"}, {"FCB2", "FCBIND2", "REFERENCE"},
+                                  {"FCB2", "FCBIND3", "CB_NO"}, {"FCB2", "FCBIND4", "NL_NO"},
+                                  {"FCB3", "FCBIND5", "ALLNAMES"}, {"FCB3", "FCBIND6", "CASHB_NO"},
+                                  {"FCB3", "FCBIND7", "NOMINAL_NO"}}))
+    return 1;
   std::printf("indexes: FCBIND1 to FCBIND7 made in %.3f s\n", seconds_since(t0));
 
   write_journal(txns, "ledger.journal");

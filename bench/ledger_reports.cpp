@@ -80,12 +80,10 @@ std::vector<Txn> make_transactions(int n) {
   return txns;
 }
 
+// Every table file of the books carries the same last-update date.
 void write_table(const char* name, const std::vector<dbfbytes::Field>& fields,
                  const std::vector<std::string>& records) {
-  std::ofstream out(name, std::ios::binary | std::ios::trunc);
-  out << dbfbytes::head(fields, static_cast<std::uint32_t>(records.size()), 124, 12, 24);
-  for (const std::string& r : records) out << ' ' << r;
-  out << '\x1A';
+  reportbench::write_table(name, fields, records, 124, 12, 24);
 }
 
 void write_books(const std::vector<Txn>& txns) {
@@ -231,17 +229,11 @@ int main(int argc, char** argv) {
   std::printf("books: %d transactions, 99 cashbooks, 99 nominal accounts, 99 stocks, written in %.3f s\n",
               n, seconds_since(t0));
   t0 = Clock::now();
-  struct Ix {
-    const char *table, *index, *key;
-  };
-  for (const Ix& ix : {Ix{"INVEST1", "INV1", "OPTION"}, Ix{"INVEST2", "INV2", "REF"},
-                       Ix{"INVEST2", "INV3", "CASHBOOK"}, Ix{"INVEST2", "INV4", "NL_NO"},
-                       Ix{"INVEST2", "INV5", "STOCKNO"}, Ix{"INVEST3", "INV6", "CASHBOOK"},
-                       Ix{"INVEST3", "INV7", "NL_NO"}, Ix{"INVEST4", "INV8", "STOCKNO"}}) {
-    d4open_table(ix.table);
-    if (i4create_file(ix.index, ix.key, 0) < 0) return 1;
-  }
-  d4close_every();
+  if (!reportbench::make_indexes({{"INVEST1", "INV1", "OPTION"}, {"INVEST2", "INV2", "REF"},
+                                  {"INVEST2", "INV3", "CASHBOOK"}, {"INVEST2", "INV4", "NL_NO"},
+                                  {"INVEST2", "INV5", "STOCKNO"}, {"INVEST3", "INV6", "CASHBOOK"},
+                                  {"INVEST3", "INV7", "NL_NO"}, {"INVEST4", "INV8", "STOCKNO"}}))
+    return 1;
   std::printf("indexes: INV1 to INV8 made in %.3f s\n", seconds_since(t0));
 
   write_journal(txns, "ledger.journal");

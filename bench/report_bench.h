@@ -1,5 +1,6 @@
 // What the two programs' report benchmarks share: the clock, a small
-// deterministic generator for the books, printf into a string, the peak
+// deterministic generator for the books, printf into a string, a table file
+// written from its records and the indexes made on the tables, the peak
 // memory of this program image, the timed run of `ledger bal` that the
 // reports are measured against, the printer file's size, and the run of the
 // reports in a fresh image of the benchmark so that its peak memory is
@@ -15,7 +16,14 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <initializer_list>
 #include <string>
+#include <vector>
+
+#include "dbkit/table/d4.h"
+#include "dbkit/table/index/index.h"
+#include "tests/support/dbf_bytes.h"
 
 namespace reportbench {
 
@@ -46,6 +54,31 @@ inline std::string fmt(const char* f, ...) {
   std::vsnprintf(buf, sizeof buf, f, ap);
   va_end(ap);
   return buf;
+}
+
+// A table file holding `records` (each without its deletion flag), last
+// updated on the date given (years since 1900, month, day).
+inline void write_table(const char* name, const std::vector<dbfbytes::Field>& fields,
+                        const std::vector<std::string>& records, int yy, int mm, int dd) {
+  std::ofstream out(name, std::ios::binary | std::ios::trunc);
+  out << dbfbytes::head(fields, static_cast<std::uint32_t>(records.size()), yy, mm, dd);
+  for (const std::string& r : records) out << ' ' << r;
+  out << '\x1A';
+}
+
+// An index to make: the table, the index file's name, its key expression.
+struct IndexToMake {
+  const char *table, *index, *key;
+};
+// Makes each index on its table and closes everything; false at the first
+// index that could not be made.
+inline bool make_indexes(std::initializer_list<IndexToMake> indexes) {
+  for (const IndexToMake& ix : indexes) {
+    d4open_table(ix.table);
+    if (i4create_file(ix.index, ix.key, 0) < 0) return false;
+  }
+  d4close_every();
+  return true;
 }
 
 // Peak resident memory of this program image in kB (VmHWM: unlike the
