@@ -215,10 +215,8 @@ int main(int argc, char** argv) {
   if (argc == 3 && std::strcmp(argv[1], "--reports") == 0)
     return run_reports(std::atof(argv[2]));
   const int n = argc > 1 ? std::atoi(argv[1]) : 100000;
-  char tmpl[] = "/tmp/ledger-reports-bench-XXXXXX";
-  if (!mkdtemp(tmpl)) return 1;
-  const std::filesystem::path dir = tmpl;
-  std::filesystem::current_path(dir);
+  const reportbench::BenchFolder folder("ledger-reports-bench");
+  if (!folder.made()) return 1;
 
   dbkit::platform::BatchPlatform batch;
   dbkit::platform::set_platform(&batch);
@@ -240,8 +238,5 @@ int main(int argc, char** argv) {
   const reportbench::Timed ledger = reportbench::run_ledger("ledger.journal");
   const bool ok = reportbench::run_reports_image(argv[0], ledger);
 
-  std::filesystem::current_path("/");
-  std::error_code ec;
-  std::filesystem::remove_all(dir, ec);
   return ok ? 0 : 1;
 }

@@ -1,5 +1,6 @@
 // What the two programs' report benchmarks share: the clock, a small
-// deterministic generator for the books, printf into a string, a table file
+// deterministic generator for the books, the scratch folder the books are
+// made in, printf into a string, a table file
 // written from its records and the indexes made on the tables, the peak
 // memory of this program image, the timed run of `ledger bal` that the
 // reports are measured against, the printer file's size, and the run of the
@@ -19,6 +20,7 @@
 #include <fstream>
 #include <initializer_list>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "dbkit/table/d4.h"
@@ -44,6 +46,31 @@ struct Lcg {
     return static_cast<std::uint32_t>(s >> 33);
   }
   std::uint32_t below(std::uint32_t n) { return next() % n; }
+};
+
+// A fresh folder under /tmp, named after `tag`, current while the benchmark
+// runs and removed with everything in it at the end.
+class BenchFolder {
+ public:
+  explicit BenchFolder(const std::string& tag) {
+    std::string pattern = "/tmp/" + tag + "-XXXXXX";
+    if (!mkdtemp(pattern.data())) return;
+    dir_ = pattern;
+    std::filesystem::current_path(dir_);
+  }
+  ~BenchFolder() {
+    if (dir_.empty()) return;
+    std::filesystem::current_path("/");
+    std::error_code ec;
+    std::filesystem::remove_all(dir_, ec);
+  }
+  BenchFolder(const BenchFolder&) = delete;
+  BenchFolder& operator=(const BenchFolder&) = delete;
+  // False when the folder could not be made.
+  bool made() const { return !dir_.empty(); }
+
+ private:
+  std::filesystem::path dir_;
 };
 
 inline std::string fmt(const char* f, ...) __attribute__((format(printf, 1, 2)));
