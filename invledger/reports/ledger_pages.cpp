@@ -30,22 +30,23 @@ void printer_break(LedgerReport& report, bool with_box) {
 
 bool page_full(const LedgerReport& report) { return report.lines > report.settings.page; }
 
+// The plain break: the stop on the screen, the pause box and form feed on
+// the printer, nothing for other destinations; the counter becomes 1. A
+// page check makes it once the page is full, the report end always.
+void page_break(LedgerReport& report) {
+  if (report.settings.reptype == kLedgerScreen)
+    screen_stop(report, 1);
+  else if (report.settings.reptype == kLedgerPrinter)
+    printer_break(report, true);
+}
+
 }  // namespace
 
 void ledger_page_check(LedgerReport& report) {
-  if (!page_full(report)) return;
-  if (report.settings.reptype == kLedgerScreen)
-    screen_stop(report, 1);
-  else if (report.settings.reptype == kLedgerPrinter)
-    printer_break(report, true);
+  if (page_full(report)) page_break(report);
 }
 
-void ledger_report_end(LedgerReport& report) {
-  if (report.settings.reptype == kLedgerScreen)
-    screen_stop(report, 1);
-  else if (report.settings.reptype == kLedgerPrinter)
-    printer_break(report, true);
-}
+void ledger_report_end(LedgerReport& report) { page_break(report); }
 
 void ledger_stock_page_check(LedgerReport& report) {
   if (!page_full(report)) return;
