@@ -1,11 +1,14 @@
-// Report output shared by the programs' report frames: the report window
-// that is never shown and whose writes go to a device (handle 1, standard
-// output, for the screen; handle 4, the printer, which appends to
-// PRINTER.PRN) as the option record's destination chooses, the settings'
-// texts, the heading's date, time and name lines, the writes a report body
-// makes into the window, the pauses and screen stops between pages, the check that the printer file can be written before a printed
-// report starts, the walk over a table that ends on a failed move, and the
-// walk over a range of numbers in one index built on it.
+// The machinery both programs' report frames share: the report window that
+// is never shown and whose writes go to a device (handle 1, standard output,
+// for the screen; handle 4, the printer, which appends to PRINTER.PRN) as the
+// option record's destination chooses, with the check that the printer file
+// can be written before a printed report starts; the settings' texts; the
+// heading's date, time and name lines; the writes a report body makes into
+// the window; the pauses and screen stops between pages; the walk over a
+// table that ends on a failed move, and the walk over a range of numbers in
+// one index built on it. What stays with each program is its own: which
+// option record and fields it reads, its titles and texts, its layouts, and
+// when it breaks a page, waits or lets the user quit.
 //
 // Every write goes through the window layer's device rules unchanged: a
 // later row is reached with carriage return and line feed, a later column
