@@ -13,17 +13,12 @@
 #include "tests/support/file_bytes.h"
 #include "tests/support/printer_refusals.h"
 #include "tests/support/report_line.h"
+#include "tests/support/resource_levels.h"
 
 namespace fxtest {
 namespace {
 
-// Windows defined and not closed, the whole-screen window aside.
-int windows_in_use() {
-  int n = 0;
-  for (std::int16_t h = 1; h < 64; ++h)
-    if (w4is_window(h)) ++n;
-  return n;
-}
+using testlevels::windows_in_use;
 
 // 300 payments over nominal accounts 1 to 30 and cash books 1 to 3: enough
 // keys for FCBIND4 to take several blocks.

@@ -26,6 +26,7 @@
 #include "tests/support/file_bytes.h"
 #include "tests/support/key_shots.h"
 #include "tests/support/report_line.h"
+#include "tests/support/resource_levels.h"
 #include "tests/support/scratch_dir.h"
 
 namespace ledgertest {
@@ -138,13 +139,7 @@ class Row {
   std::string s_;
 };
 
-// Windows defined and not closed, the whole-screen window aside.
-inline int windows_in_use() {
-  int n = 0;
-  for (std::int16_t h = 1; h < 64; ++h)
-    if (w4is_window(h)) ++n;
-  return n;
-}
+using testlevels::windows_in_use;
 
 class LedgerBooksTest : public ::testing::Test {
  protected:
