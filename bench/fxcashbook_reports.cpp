@@ -11,12 +11,8 @@
 //
 // Usage: bench_fxcashbook_reports [transactions]   (default 100000)
 // Exit status 1 when a report could not run or a target was missed.
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
-#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -25,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/report_bench.h"
 #include "dbkit/platform/batch.h"
 #include "dbkit/table/d4.h"
 #include "dbkit/table/d4_measure.h"
@@ -36,25 +33,14 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-constexpr long kMemoryLimitKb = 32 * 1024;
+using reportbench::Clock;
+using reportbench::fmt;
+using reportbench::kMemoryLimitKb;
+using reportbench::peak_kb;
+using reportbench::seconds_since;
 constexpr int kCashBooks = 99;
 constexpr int kNominals = 999;
 constexpr int kPeriods = 12;
-
-double seconds_since(Clock::time_point t0) {
-  return std::chrono::duration<double>(Clock::now() - t0).count();
-}
-
-// A small deterministic generator, so that every run makes the same books.
-struct Lcg {
-  std::uint64_t s = 0x9E3779B97F4A7C15ULL;
-  std::uint32_t next() {
-    s = s * 6364136223846793005ULL + 1442695040888963407ULL;
-    return static_cast<std::uint32_t>(s >> 33);
-  }
-  std::uint32_t below(std::uint32_t n) { return next() % n; }
-};
 
 struct Txn {
   char ref[7];
@@ -68,19 +54,9 @@ struct Txn {
 const char* const kWords[] = {"Invoice", "Fee", "Rent", "Travel", "Hotel",
                               "Charges", "Refund", "Deposit", "Transfer", "Supplies"};
 
-std::string fmt(const char* f, ...) __attribute__((format(printf, 1, 2)));
-std::string fmt(const char* f, ...) {
-  char buf[256];
-  va_list ap;
-  va_start(ap, f);
-  std::vsnprintf(buf, sizeof buf, f, ap);
-  va_end(ap);
-  return buf;
-}
-
 std::vector<Txn> make_transactions(int n) {
   std::vector<Txn> txns(static_cast<std::size_t>(n));
-  Lcg g;
+  reportbench::Lcg g{0x9E3779B97F4A7C15ULL};
   for (int i = 0; i < n; ++i) {
     Txn& t = txns[static_cast<std::size_t>(i)];
     std::snprintf(t.ref, sizeof t.ref, "%c%05u", g.below(2) ? 'R' : 'C', g.below(100000));
@@ -104,12 +80,10 @@ std::vector<Txn> make_transactions(int n) {
   return txns;
 }
 
+// Every table file of the books carries the same last-update date.
 void write_table(const char* name, const std::vector<dbfbytes::Field>& fields,
                  const std::vector<std::string>& records) {
-  std::ofstream out(name, std::ios::binary | std::ios::trunc);
-  out << dbfbytes::head(fields, static_cast<std::uint32_t>(records.size()), 126, 1, 5);
-  for (const std::string& r : records) out << ' ' << r;
-  out << '\x1A';
+  reportbench::write_table(name, fields, records, 126, 1, 5);
 }
 
 void write_books(const std::vector<Txn>& txns) {
@@ -160,44 +134,6 @@ void write_journal(const std::vector<Txn>& txns, const char* path) {
   std::fclose(f);
 }
 
-// Peak resident memory of this program image in kB (VmHWM starts afresh at
-// exec, so it leaves out the parent that made the books).
-long peak_kb() {
-  std::FILE* f = std::fopen("/proc/self/status", "r");
-  long kb = -1;
-  char line[256];
-  while (f && std::fgets(line, sizeof line, f))
-    if (std::sscanf(line, "VmHWM: %ld kB", &kb) == 1) break;
-  if (f) std::fclose(f);
-  return kb;
-}
-
-struct Timed {
-  double seconds = -1;
-  long max_rss_kb = 0;
-  int status = -1;
-};
-
-// Runs `ledger -f journal bal` with its output thrown away.
-Timed run_ledger(const char* journal) {
-  Timed r;
-  std::fflush(stdout);
-  const auto t0 = Clock::now();
-  pid_t pid = fork();
-  if (pid == 0) {
-    if (!std::freopen("/dev/null", "w", stdout)) _exit(127);
-    execlp("ledger", "ledger", "-f", journal, "bal", static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  int status = 0;
-  rusage use{};
-  wait4(pid, &status, 0, &use);
-  r.seconds = seconds_since(t0);
-  r.max_rss_kb = use.ru_maxrss;
-  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return r;
-}
-
 struct Report {
   const char* name;
   FxReportBody (*body)();
@@ -215,10 +151,6 @@ const Report kReports[] = {
     {"8 Trial Balance", fx_trial_balance_body, {1, 0, 24, 120}, 0.5},
 };
 
-std::uintmax_t printer_size() {
-  return std::filesystem::exists("PRINTER.PRN") ? std::filesystem::file_size("PRINTER.PRN") : 0;
-}
-
 // The child's part: every report to the printer file, one line of figures
 // each. Returns the exit status.
 int run_reports(double ledger_seconds) {
@@ -233,7 +165,7 @@ int run_reports(double ledger_seconds) {
   int status = 0;
   for (const Report& r : kReports) {
     const long records0 = d4record_reads(), blocks0 = i4block_reads();
-    const std::uintmax_t size0 = printer_size();
+    const std::uintmax_t size0 = reportbench::printer_size();
     const auto t0 = Clock::now();
     FxReport report;
     if (fx_report_open(report, r.window, fx_read_settings(books)) < 0) {
@@ -245,7 +177,7 @@ int run_reports(double ledger_seconds) {
     fx_report_end(report);
     const double s = seconds_since(t0);
     std::printf("%-34s %8.3f %9ld %8ld %10ju", r.name, s, d4record_reads() - records0,
-                i4block_reads() - blocks0, static_cast<std::uintmax_t>(printer_size() - size0));
+                i4block_reads() - blocks0, static_cast<std::uintmax_t>(reportbench::printer_size() - size0));
     if (ledger_seconds > 0) {
       const double ratio = s / ledger_seconds;
       const bool met = ratio <= r.target;
@@ -272,10 +204,8 @@ int main(int argc, char** argv) {
   // seconds ledger took), so that its peak memory is theirs alone.
   if (argc == 3 && std::strcmp(argv[1], "--reports") == 0) return run_reports(std::atof(argv[2]));
   const int n = argc > 1 ? std::atoi(argv[1]) : 100000;
-  char tmpl[] = "/tmp/fxcashbook-reports-bench-XXXXXX";
-  if (!mkdtemp(tmpl)) return 1;
-  const std::filesystem::path dir = tmpl;
-  std::filesystem::current_path(dir);
+  const reportbench::BenchFolder folder("fxcashbook-reports-bench");
+  if (!folder.made()) return 1;
 
   dbkit::platform::BatchPlatform batch;
   dbkit::platform::set_platform(&batch);
@@ -286,40 +216,16 @@ int main(int argc, char** argv) {
   std::printf("books: %d transactions, %d cash books, %d nominal accounts, %d periods, written in %.3f s\n",
               n, kCashBooks, kNominals, kPeriods, seconds_since(t0));
   t0 = Clock::now();
-  struct Ix {
-    const char *table, *index, *key;
-  };
-  for (const Ix& ix : {Ix{"FCB1", "FCBIND1", "OPTION"}, Ix{"FCB2", "FCBIND2", "REFERENCE"},
-                       Ix{"FCB2", "FCBIND3", "CB_NO"}, Ix{"FCB2", "FCBIND4", "NL_NO"},
-                       Ix{"FCB3", "FCBIND5", "ALLNAMES"}, Ix{"FCB3", "FCBIND6", "CASHB_NO"},
-                       Ix{"FCB3", "FCBIND7", "NOMINAL_NO"}}) {
-    d4open_table(ix.table);
-    if (i4create_file(ix.index, ix.key, 0) < 0) return 1;
-  }
-  d4close_every();
+  if (!reportbench::make_indexes({{"FCB1", "FCBIND1", "OPTION"}, {"FCB2", "FCBIND2", "REFERENCE"},
+                                  {"FCB2", "FCBIND3", "CB_NO"}, {"FCB2", "FCBIND4", "NL_NO"},
+                                  {"FCB3", "FCBIND5", "ALLNAMES"}, {"FCB3", "FCBIND6", "CASHB_NO"},
+                                  {"FCB3", "FCBIND7", "NOMINAL_NO"}}))
+    return 1;
   std::printf("indexes: FCBIND1 to FCBIND7 made in %.3f s\n", seconds_since(t0));
 
   write_journal(txns, "ledger.journal");
-  const Timed ledger = run_ledger("ledger.journal");
-  if (ledger.status == 0)
-    std::printf("ledger bal over the same transactions: %.3f s, %.1f MB peak memory\n\n",
-                ledger.seconds, ledger.max_rss_kb / 1024.0);
-  else
-    std::printf("ledger bal did not run (status %d): apt-get install -y ledger\n\n", ledger.status);
+  const reportbench::Timed ledger = reportbench::run_ledger("ledger.journal");
+  const bool ok = reportbench::run_reports_image(argv[0], ledger);
 
-  std::fflush(stdout);
-  const std::string seconds = fmt("%.6f", ledger.status == 0 ? ledger.seconds : 0.0);
-  pid_t pid = fork();
-  if (pid == 0) {
-    execl("/proc/self/exe", argv[0], "--reports", seconds.c_str(), static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  const bool ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-
-  std::filesystem::current_path("/");
-  std::error_code ec;
-  std::filesystem::remove_all(dir, ec);
   return ok && ledger.status == 0 ? 0 : 1;
 }

@@ -46,14 +46,20 @@ std::string first(const std::string& s, std::size_t n) {
   return t;
 }
 
-void write_cashbook_name(FxReport& report, const Found& f) {
+// At the output position: the number in `width` and the first 15
+// characters of the name one column after it, or `not_found`.
+void write_name_here(FxReport& report, const Found& f, int width, const char* not_found) {
   R4Output& out = report.out;
   if (!f.found) {
-    r4text(out, r4row(out), r4col(out), " Not found ????     ");
+    r4text(out, r4row(out), r4col(out), not_found);
     return;
   }
-  r4long(out, r4row(out), r4col(out), f.number, 2);
+  r4long(out, r4row(out), r4col(out), f.number, width);
   r4text(out, r4row(out), r4col(out) + 1, first(f.name, 15));
+}
+
+void write_cashbook_name(FxReport& report, const Found& f) {
+  write_name_here(report, f, 2, " Not found ????     ");
 }
 
 void write_nominal_name_line(FxReport& report, const Found& f) {
@@ -78,14 +84,8 @@ void fx_cashbook_name_of(FxBooks& books, FxReport& report, std::int32_t cb_no) {
 }
 
 void fx_nominal_name(FxBooks& books, FxReport& report) {
-  Found f = look_up(books, books.nl_no, "FCBIND7", books.nominal_no);
-  R4Output& out = report.out;
-  if (!f.found) {
-    r4text(out, r4row(out), r4col(out), " Not found ????");
-    return;
-  }
-  r4long(out, r4row(out), r4col(out), f.number, 3);
-  r4text(out, r4row(out), r4col(out) + 1, first(f.name, 15));
+  write_name_here(report, look_up(books, books.nl_no, "FCBIND7", books.nominal_no), 3,
+                  " Not found ????");
 }
 
 void fx_nominal_name_line(FxBooks& books, FxReport& report) {

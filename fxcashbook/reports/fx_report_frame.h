@@ -22,8 +22,8 @@
 
 // Destinations (REPTYPE). Any other value writes to the screen and never
 // breaks a page or waits at the end.
-inline constexpr std::int32_t kFxScreen = 0;
-inline constexpr std::int32_t kFxPrinter = 1;
+inline constexpr std::int32_t kFxScreen = kR4ToScreen;
+inline constexpr std::int32_t kFxPrinter = kR4ToPrinter;
 
 // The report settings, read from the option record at the start of a report
 // and held for its length.
@@ -60,9 +60,7 @@ struct FxReport {
 using FxReportBody = void (*)(FxBooks& books, FxReport& report);
 
 // The report window's rectangle in screen coordinates (as w4new takes it).
-struct FxWindow {
-  std::int16_t first_row, first_col, last_row, last_col;
-};
+using FxWindow = R4Window;
 
 // --- Running a report ------------------------------------------------------------
 // The whole report: option review, cleared screen, report window, settings
@@ -101,24 +99,10 @@ bool fx_page_check(FxReport& report);
 // Adds the current FCB2 record's four amounts to the group and grand totals.
 void fx_add_record(FxBooks& books, FxReport& report);
 
-// The range walk over FCB2 in one index. fx_walk_next gives the records to
-// process one by one; records below the range start are passed over; the
-// walk ends at the table's end, at the first record above the range end, or
-// at a move that fails. `previous` is the number read just before the
-// current record (0 at the start), also from a record passed over.
-struct FxWalk {
-  R4Walk walk;
-  std::int16_t table = -1;  // FCB2
-  std::int32_t field = -1;  // the number the range applies to
-  std::int32_t from = 0, to = 0;
-  std::int32_t number = 0;
-  std::int32_t previous = 0;
-  bool first = true;
-  bool over = false;
-  // True when the current record starts a group: its number differs from
-  // the previous key.
-  bool group_start() const { return number != previous; }
-};
+// The range walk over FCB2 in one index: the library's range walk
+// (r4range_next gives the records to process; walk.group_start() marks a
+// new cash book or nominal account).
+using FxWalk = R4RangeWalk;
 // FCB2 current, `index` selected, d4first and the seek of range start - 1
 // when above 0; the range is from_acc..to_acc of the settings and `field`
 // (an FCB2 number field) is read from each record.
@@ -127,7 +111,7 @@ void fx_walk_range(FxBooks& books, FxWalk& walk, std::int16_t index, std::int32_
 // The same over every record of the index (no seek, no range); `field` is
 // still read as each record's key.
 void fx_walk_every(FxBooks& books, FxWalk& walk, std::int16_t index, std::int32_t field);
-bool fx_walk_next(FxWalk& walk);
+inline bool fx_walk_next(FxWalk& walk) { return r4range_next(walk); }
 
 // --- Name lookups (each leaves FCB3 on the lookup's index and makes FCB2
 // current again with its index unchanged) ----------------------------------------------

@@ -10,7 +10,6 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -22,6 +21,7 @@
 #include "fxcashbook/reports/fx_report_bodies.h"
 #include "fxcashbook/reports/fx_report_frame.h"
 #include "tests/support/device_lines.h"
+#include "tests/support/key_shots.h"
 #include "tests/support/scratch_dir.h"
 #include "tools/books_demo.h"
 
@@ -44,19 +44,7 @@ struct Txn {
   }
 };
 
-// The virtual platform keeping a copy of the screen's text at every key read
-// (to see the stops and pause boxes a report waits at), and running a test's
-// routine there first.
-class KeyShotPlatform : public dbkit::platform::VirtualPlatform {
- public:
-  int read_key() override {
-    screens_at_keys.push_back(screen_text());
-    if (at_key) at_key(static_cast<int>(screens_at_keys.size()));
-    return VirtualPlatform::read_key();
-  }
-  std::vector<std::string> screens_at_keys;
-  std::function<void(int read)> at_key;  // given the count of reads so far
-};
+using keyshots::KeyShotPlatform;
 
 class FxReportTest : public ::testing::Test {
  protected:

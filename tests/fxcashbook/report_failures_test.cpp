@@ -4,9 +4,6 @@
 // are read, with its reason, before anything is printed, and one lost while
 // a report prints is reported at its end; a printed report is appended to
 // what the printer file already holds.
-#include <sys/fsuid.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <filesystem>
 #include <string>
@@ -14,18 +11,14 @@
 
 #include "fx_report_fixture.h"
 #include "tests/support/file_bytes.h"
+#include "tests/support/printer_refusals.h"
 #include "tests/support/report_line.h"
+#include "tests/support/resource_levels.h"
 
 namespace fxtest {
 namespace {
 
-// Windows defined and not closed, the whole-screen window aside.
-int windows_in_use() {
-  int n = 0;
-  for (std::int16_t h = 1; h < 64; ++h)
-    if (w4is_window(h)) ++n;
-  return n;
-}
+using testlevels::windows_in_use;
 
 // 300 payments over nominal accounts 1 to 30 and cash books 1 to 3: enough
 // keys for FCBIND4 to take several blocks.
@@ -115,40 +108,13 @@ TEST_F(FxReportTest, WalkEndsAtAMoveThatFailsAndTheReportGoesOnToItsEnd) {
   }
 }
 
-// Runs `f` with file permissions checked as an ordinary user would have
-// them: a test run as root drops its file-system identity meanwhile.
-template <typename F>
-void as_ordinary_user(F f) {
-  const bool root = ::geteuid() == 0;
-  if (root) ::setfsuid(65534);
-  f();
-  if (root) ::setfsuid(0);
-}
+using printertest::as_ordinary_user;
 
 TEST_F(FxReportTest, PrinterFileThatCannotBeWrittenIsRefusedWhenTheSettingsAreRead) {
   // The option record asks for the printer.
   make_books({{"R1", 1, "20260105", 1, "Fees", "10.00", "8.00", "", "", 100, 0}}, kNames,
              {"1", "A N Other", "1", "999", "1", "12", "54", "0", "1"});
-  struct Case {
-    const char* what;
-    void (*spoil)(const std::filesystem::path& dir);
-    std::string reason;
-    bool ordinary_user;  // the refusal rests on permissions
-  };
-  const std::vector<Case> cases = {
-      {"a read-only folder",
-       [](const std::filesystem::path& dir) {
-         namespace fs = std::filesystem;
-         fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
-                                  fs::perms::group_exec | fs::perms::others_read |
-                                  fs::perms::others_exec);
-       },
-       "Permission denied", true},
-      {"a folder in the printer file's place",
-       [](const std::filesystem::path&) { std::filesystem::create_directory("PRINTER.PRN"); },
-       "Is a directory", false},
-  };
-  for (const Case& c : cases) {
+  for (const printertest::PrinterRefusal& c : printertest::printer_refusals()) {
     SCOPED_TRACE(c.what);
     c.spoil(dir_);
     vp.printer_file(true);
@@ -185,9 +151,7 @@ TEST_F(FxReportTest, PrinterFileLostWhileAReportPrintsIsReportedOnce) {
   const std::size_t errors_before = vp.error_lines().size();
   std::filesystem::remove("PRINTER.PRN");
   namespace fs = std::filesystem;
-  fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
-                            fs::perms::group_exec | fs::perms::others_read |
-                            fs::perms::others_exec);
+  printertest::make_read_only(dir_);
   as_ordinary_user([&] {
     fx_trial_balance_body()(books, r);
     fx_report_end(r);

@@ -7,21 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "dbkit/table/index/index_internal.h"
 #include "fx_report_fixture.h"
+#include "tests/support/resource_levels.h"
 
 namespace fxtest {
 namespace {
 
-struct Level {
-  int windows, fields, blocks, descriptors;
-  bool operator==(const Level&) const = default;
-};
-
-Level level() {
-  return {records_in_use(w4window_table()), records_in_use(w4field_table()),
-          records_in_use(dbkit::ndx::block_table()), open_descriptors()};
-}
+using testlevels::Level;
+using testlevels::level;
 
 struct Report {
   FxReportBody body;

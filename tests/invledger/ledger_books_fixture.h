@@ -126,47 +126,6 @@ inline void write_books(const BookRecords& records) {
   d4close_every();
 }
 
-// The start-up opening: each table, its indexes, then its fields.
-inline void open_books(LedgerBooks& b) {
-  b.invest1 = d4open_table("INVEST1");
-  b.inv1 = i4open_file("INV1");
-  b.option = f4ref("OPTION");
-  b.from_no = f4ref("FROM_NO");
-  b.to_no = f4ref("TO_NO");
-  b.page = f4ref("PAGE");
-  b.pause = f4ref("PAUSE");
-  b.reptype = f4ref("REPTYPE");
-  b.yourn = f4ref("YOURN");
-  b.invest2 = d4open_table("INVEST2");
-  b.inv3 = i4open_file("INV3");
-  b.inv4 = i4open_file("INV4");
-  b.inv5 = i4open_file("INV5");
-  b.inv2 = i4open_file("INV2");
-  b.ref = f4ref("REF");
-  b.stockno = f4ref("STOCKNO");
-  b.cashbook = f4ref("CASHBOOK");
-  b.date = f4ref("DATE");
-  b.details = f4ref("DETAILS");
-  b.received = f4ref("RECEIVED");
-  b.paid = f4ref("PAID");
-  b.nl_no = f4ref("NL_NO");
-  b.bank_rec = f4ref("BANK_REC");
-  b.stockin = f4ref("STOCKIN");
-  b.stockout = f4ref("STOCKOUT");
-  b.invest3 = d4open_table("INVEST3");
-  b.inv6 = i4open_file("INV6");
-  b.inv7 = i4open_file("INV7");
-  b.allnames = f4ref("ALLNAMES");
-  b.names_cashbook = f4ref("CASHBOOK");
-  b.names_nl_no = f4ref("NL_NO");
-  b.invest4 = d4open_table("INVEST4");
-  b.inv8 = i4open_file("INV8");
-  b.stname = f4ref("STNAME");
-  b.stock_stockno = f4ref("STOCKNO");
-  b.pricea = f4ref("PRICEA");
-  b.priceb = f4ref("PRICEB");
-}
-
 // The stored records of a table file, each with its deletion flag first.
 inline std::vector<std::string> stored_records(const std::string& file) {
   return dbfbytes::records(testfiles::read_file(file));
@@ -259,7 +218,7 @@ class LedgerBooksTest : public ::testing::Test {
     vp.set_clock({2026, 12, 24, 8, 5, 9});
     d4start();
     write_books(sample_records());
-    open_books(books);
+    ledger_open_books(books);
     d4release(-1);
   }
   void TearDown() override {
