@@ -8,6 +8,7 @@
 
 #include <initializer_list>
 
+#include "dbkit/platform/platform.h"
 #include "dbkit/table/d4.h"
 #include "dbkit/table/index/index.h"
 #include "dbkit/window/error.h"
@@ -22,6 +23,13 @@ void name_indexes(std::initializer_list<const char*> indexes) {
   for (const char* index : indexes) i4open_file(index);
 }
 
+// Shows a progress line now: the table work after it changes nothing on the
+// screen, so the terminal would otherwise show it only at the next key.
+void show_progress(std::int16_t row, const char* text) {
+  w4put_text(row, 1, text);
+  dbkit::platform::platform().present();
+}
+
 }  // namespace
 
 void fx_pack(FxBooks&) {
@@ -32,12 +40,12 @@ void fx_pack(FxBooks&) {
   name_indexes({"FCBIND1"});
   d4pack_deleted();
   w4put_text(1, 1, "Packing options");
-  w4put_text(3, 1, "Packing accounts");
+  show_progress(3, "Packing accounts");
 
   d4open_table("FCB2");
   name_indexes({"FCBIND2", "FCBIND3", "FCBIND4"});
   d4pack_deleted();
-  w4put_text(5, 1, "Packing names");
+  show_progress(5, "Packing names");
 
   d4open_shared("FCB3");
   name_indexes({"FCBIND5", "FCBIND6", "FCBIND7"});
@@ -54,11 +62,11 @@ void fx_reindex(FxBooks& books) {
   d4current(books.fcb1);
   i4open_file("FCBIND1");
   i4rebuild(-1);
-  w4put_text(1, 1, "Reindexing Cashbook please wait");
+  show_progress(1, "Reindexing Cashbook please wait");
 
   d4current(books.fcb2);
   i4rebuild(-1);
-  w4put_text(2, 1, "Reindexing Names please wait");
+  show_progress(2, "Reindexing Names please wait");
 
   d4current(books.fcb3);
   i4rebuild(-1);

@@ -4,6 +4,7 @@
 // again; the heading every report starts with; the running totals.
 #include "fxcashbook/reports/fx_report_frame.h"
 
+#include "dbkit/platform/platform.h"
 #include "dbkit/table/d4.h"
 #include "dbkit/table/index/index.h"
 #include "dbkit/window/window.h"
@@ -45,6 +46,9 @@ int fx_report_open(FxReport& report, FxWindow window, const FxSettings& settings
     w4output_to(-1);
     w4put_text(10, 10, "Output to printer. Please wait...");
     w4output_to(kR4Printer);
+    // Shown now: printing changes nothing on the screen, so the terminal
+    // would show it (and the cleared screen) only once the report is done.
+    dbkit::platform::platform().present();
   }
   return 0;
 }

@@ -393,6 +393,20 @@ TEST_F(CashbookReportsTest, PrintedReportShowsItsNoticeOnTheScreen) {
   }
 }
 
+// The notice is presented to the terminal as soon as it is written: the
+// printing that follows changes nothing on the screen, and without it the
+// terminal would show the option review until the report had ended.
+TEST_F(CashbookReportsTest, PrintedReportsNoticeIsPresentedBeforeItPrints) {
+  w4clear_rows(-1);
+  vp.screens_at_presents.clear();
+  FxReport report;
+  ASSERT_EQ(fx_report_open(report, {1, 0, 24, 120}, settings(1, 999, 54, 0, kFxPrinter)), 0);
+  ASSERT_FALSE(vp.screens_at_presents.empty()) << "nothing presented";
+  EXPECT_NE(vp.screens_at_presents.back().find("Output to printer. Please wait..."),
+            std::string::npos);
+  fx_report_end(report);
+}
+
 // Destination 2 writes to the screen and never stops, not even at its end.
 TEST_F(CashbookReportsTest, DestinationTwoNeverStops) {
   auto lines = run_lines(fx_cashbook_analysis_body(), settings(1, 3, 0, 1, 2), {1, 0, 23, 120});

@@ -104,6 +104,7 @@ class WatchPlatform : public SnapPlatform {
   std::map<std::string, std::string> before;       // their bytes at the start
   std::vector<std::string> lines;                  // watched texts
   std::map<std::string, std::string> changed_at;   // line: the files changed then
+  std::map<std::string, std::string> presented_at; // the same when first sent to the terminal
 
   std::string changed() const {
     std::string out;
@@ -118,10 +119,22 @@ class WatchPlatform : public SnapPlatform {
     for (const std::string& line : lines)
       if (!changed_at.count(line) && has(screen_text(), line)) changed_at[line] = changed();
   }
+  // The terminal presents before it reads a key.
+  int read_key() override {
+    present();
+    return SnapPlatform::read_key();
+  }
+  // A terminal shows display memory only when it is presented: a line
+  // written before a long rebuild must be presented before the rebuild.
+  void present() override {
+    SnapPlatform::present();
+    for (const std::string& line : lines)
+      if (!presented_at.count(line) && has(screen_text(), line)) presented_at[line] = changed();
+  }
 };
 
 // Each progress line comes after the tables before it are done and before
-// the next is touched: every rebuild rewrites its index file, so the files
+// the next is touched, and is presented then (not only at the next key): every rebuild rewrites its index file, so the files
 // rewritten when a line appears tell how far the action had gone.
 TEST_F(FxMaintenance, ProgressLinesComeBetweenTheTables) {
   const std::string fcb1 = "FCBIND1.NDX", fcb2 = "FCBIND2.NDX FCBIND3.NDX FCBIND4.NDX",
@@ -161,6 +174,8 @@ TEST_F(FxMaintenance, ProgressLinesComeBetweenTheTables) {
     for (const auto& [line, files] : c.lines) {
       ASSERT_TRUE(watch.changed_at.count(line)) << line << " never shown";
       EXPECT_EQ(watch.changed_at[line], files) << line;
+      ASSERT_TRUE(watch.presented_at.count(line)) << line << " never presented";
+      EXPECT_EQ(watch.presented_at[line], files) << line << " presented";
     }
     EXPECT_EQ(watch.changed(), fcb1 + " " + fcb2 + " " + fcb3) << "every index rebuilt";
   }

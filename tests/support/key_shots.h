@@ -1,4 +1,5 @@
 // The virtual platform keeping a copy of the screen's text at every key read
+// and every present
 // (to see the stops and pause boxes a report waits at) and running a test's
 // routine there first (what another program does while the user looks at a
 // pause).
@@ -19,7 +20,13 @@ class KeyShotPlatform : public dbkit::platform::VirtualPlatform {
     if (at_key) at_key(static_cast<int>(screens_at_keys.size()));
     return VirtualPlatform::read_key();
   }
+  // The screen each time display memory is presented to the terminal.
+  void present() override {
+    screens_at_presents.push_back(screen_text());
+    VirtualPlatform::present();
+  }
   std::vector<std::string> screens_at_keys;
+  std::vector<std::string> screens_at_presents;
   std::function<void(int read)> at_key;  // given the count of reads so far
 };
 
