@@ -95,8 +95,10 @@ TEST_F(DbktoolTest, HelpNamesTheKeyLanguageAndTheBrowseKeys) {
   };
   for (int i = dbkit::expr::kFirstNamed; i < dbkit::expr::kEntryCount; ++i)
     EXPECT_TRUE(named(dbkit::expr::kEntries[i].name)) << dbkit::expr::kEntries[i].name;
-  for (const char* key : {"PgUp/PgDn", "Ctrl-Home", "F1", "Esc", "Ctrl-W"})
+  for (const char* key : {"PgUp/PgDn", "T and B go to the", "Ctrl-Home", "F1", "Esc", "Ctrl-W"})
     EXPECT_NE(out.find(key), std::string::npos) << key;
+  // The bar takes Home and End for its own items: they do not move records.
+  EXPECT_EQ(out.find("Home/End"), std::string::npos);
   EXPECT_NE(out.find("dbktool init invledger|fxcashbook"), std::string::npos);
 }
 
