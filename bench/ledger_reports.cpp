@@ -9,12 +9,8 @@
 // Usage: bench_ledger_reports [transactions]   (default 100000)
 // Exit status 1 when a report could not run, took longer than `ledger bal`
 // or the memory limit was passed.
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
-#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -23,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/report_bench.h"
 #include "dbkit/platform/batch.h"
 #include "dbkit/table/d4.h"
 #include "dbkit/table/d4_measure.h"
@@ -36,22 +33,11 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-constexpr long kMemoryLimitKb = 32 * 1024;
-
-double seconds_since(Clock::time_point t0) {
-  return std::chrono::duration<double>(Clock::now() - t0).count();
-}
-
-// A small deterministic generator, so that every run makes the same books.
-struct Lcg {
-  std::uint64_t s = 0x2545F4914F6CDD1DULL;
-  std::uint32_t next() {
-    s = s * 6364136223846793005ULL + 1442695040888963407ULL;
-    return static_cast<std::uint32_t>(s >> 33);
-  }
-  std::uint32_t below(std::uint32_t n) { return next() % n; }
-};
+using reportbench::Clock;
+using reportbench::fmt;
+using reportbench::kMemoryLimitKb;
+using reportbench::peak_kb;
+using reportbench::seconds_since;
 
 struct Txn {
   char ref[7];
@@ -67,7 +53,7 @@ const char* const kWords[] = {"Dividend", "Interest", "Purchase", "Sale", "Trans
 
 std::vector<Txn> make_transactions(int n) {
   std::vector<Txn> txns(static_cast<std::size_t>(n));
-  Lcg g;
+  reportbench::Lcg g{0x2545F4914F6CDD1DULL};
   double first_day = 0;
   c4date_to_day_number("20200101", &first_day);
   for (int i = 0; i < n; ++i) {
@@ -94,22 +80,10 @@ std::vector<Txn> make_transactions(int n) {
   return txns;
 }
 
+// Every table file of the books carries the same last-update date.
 void write_table(const char* name, const std::vector<dbfbytes::Field>& fields,
                  const std::vector<std::string>& records) {
-  std::ofstream out(name, std::ios::binary | std::ios::trunc);
-  out << dbfbytes::head(fields, static_cast<std::uint32_t>(records.size()), 124, 12, 24);
-  for (const std::string& r : records) out << ' ' << r;
-  out << '\x1A';
-}
-
-std::string fmt(const char* f, ...) __attribute__((format(printf, 1, 2)));
-std::string fmt(const char* f, ...) {
-  char buf[256];
-  va_list ap;
-  va_start(ap, f);
-  std::vsnprintf(buf, sizeof buf, f, ap);
-  va_end(ap);
-  return buf;
+  reportbench::write_table(name, fields, records, 124, 12, 24);
 }
 
 void write_books(const std::vector<Txn>& txns) {
@@ -164,85 +138,6 @@ void write_journal(const std::vector<Txn>& txns, const char* path) {
   std::fclose(f);
 }
 
-// Peak resident memory of this program image in kB (VmHWM: unlike the
-// rusage figure it starts afresh at exec, so it leaves out the parent that
-// made the books).
-long peak_kb() {
-  std::FILE* f = std::fopen("/proc/self/status", "r");
-  long kb = -1;
-  char line[256];
-  while (f && std::fgets(line, sizeof line, f))
-    if (std::sscanf(line, "VmHWM: %ld kB", &kb) == 1) break;
-  if (f) std::fclose(f);
-  return kb;
-}
-
-struct Timed {
-  double seconds = -1;
-  long max_rss_kb = 0;
-  int status = -1;
-};
-
-// Runs `ledger -f journal bal` with its output thrown away.
-Timed run_ledger(const char* journal) {
-  Timed r;
-  std::fflush(stdout);
-  const auto t0 = Clock::now();
-  pid_t pid = fork();
-  if (pid == 0) {
-    std::freopen("/dev/null", "w", stdout);
-    execlp("ledger", "ledger", "-f", journal, "bal", static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  int status = 0;
-  rusage use{};
-  wait4(pid, &status, 0, &use);
-  r.seconds = seconds_since(t0);
-  r.max_rss_kb = use.ru_maxrss;
-  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return r;
-}
-
-void open_books(LedgerBooks& b) {
-  b.invest1 = d4open_table("INVEST1");
-  b.inv1 = i4open_file("INV1");
-  b.option = f4ref("OPTION");
-  b.from_no = f4ref("FROM_NO");
-  b.to_no = f4ref("TO_NO");
-  b.page = f4ref("PAGE");
-  b.pause = f4ref("PAUSE");
-  b.reptype = f4ref("REPTYPE");
-  b.yourn = f4ref("YOURN");
-  b.invest2 = d4open_table("INVEST2");
-  b.inv3 = i4open_file("INV3");
-  b.inv4 = i4open_file("INV4");
-  b.inv5 = i4open_file("INV5");
-  b.inv2 = i4open_file("INV2");
-  b.ref = f4ref("REF");
-  b.stockno = f4ref("STOCKNO");
-  b.cashbook = f4ref("CASHBOOK");
-  b.date = f4ref("DATE");
-  b.details = f4ref("DETAILS");
-  b.received = f4ref("RECEIVED");
-  b.paid = f4ref("PAID");
-  b.nl_no = f4ref("NL_NO");
-  b.bank_rec = f4ref("BANK_REC");
-  b.stockin = f4ref("STOCKIN");
-  b.stockout = f4ref("STOCKOUT");
-  b.invest3 = d4open_table("INVEST3");
-  b.inv6 = i4open_file("INV6");
-  b.inv7 = i4open_file("INV7");
-  b.allnames = f4ref("ALLNAMES");
-  b.names_cashbook = f4ref("CASHBOOK");
-  b.names_nl_no = f4ref("NL_NO");
-  b.invest4 = d4open_table("INVEST4");
-  b.inv8 = i4open_file("INV8");
-  b.stname = f4ref("STNAME");
-  b.stock_stockno = f4ref("STOCKNO");
-  b.pricea = f4ref("PRICEA");
-  b.priceb = f4ref("PRICEB");
-}
-
 struct Report {
   const char* name;
   LedgerReportBody body;
@@ -268,7 +163,7 @@ int run_reports(double ledger_seconds) {
   dbkit::platform::set_platform(&batch);
   d4start();
   LedgerBooks books;
-  open_books(books);
+  ledger_open_books(books);
 
   std::printf("%-31s %9s %9s %9s %11s %8s %8s\n", "report", "seconds", "records", "blocks",
               "bytes", "/ledger", "peak MB");
@@ -276,9 +171,7 @@ int run_reports(double ledger_seconds) {
   int slower = 0;
   for (const Report& r : kReports) {
     const long records0 = d4record_reads(), blocks0 = i4block_reads();
-    const auto size0 = std::filesystem::exists("PRINTER.PRN")
-                           ? std::filesystem::file_size("PRINTER.PRN")
-                           : std::uintmax_t{0};
+    const std::uintmax_t size0 = reportbench::printer_size();
     const auto t0 = Clock::now();
     LedgerReport report;
     if (ledger_report_open(report, r.window, ledger_read_settings(books)) < 0) {
@@ -322,10 +215,8 @@ int main(int argc, char** argv) {
   if (argc == 3 && std::strcmp(argv[1], "--reports") == 0)
     return run_reports(std::atof(argv[2]));
   const int n = argc > 1 ? std::atoi(argv[1]) : 100000;
-  char tmpl[] = "/tmp/ledger-reports-bench-XXXXXX";
-  if (!mkdtemp(tmpl)) return 1;
-  const std::filesystem::path dir = tmpl;
-  std::filesystem::current_path(dir);
+  const reportbench::BenchFolder folder("ledger-reports-bench");
+  if (!folder.made()) return 1;
 
   dbkit::platform::BatchPlatform batch;
   dbkit::platform::set_platform(&batch);
@@ -336,40 +227,16 @@ int main(int argc, char** argv) {
   std::printf("books: %d transactions, 99 cashbooks, 99 nominal accounts, 99 stocks, written in %.3f s\n",
               n, seconds_since(t0));
   t0 = Clock::now();
-  struct Ix {
-    const char *table, *index, *key;
-  };
-  for (const Ix& ix : {Ix{"INVEST1", "INV1", "OPTION"}, Ix{"INVEST2", "INV2", "REF"},
-                       Ix{"INVEST2", "INV3", "CASHBOOK"}, Ix{"INVEST2", "INV4", "NL_NO"},
-                       Ix{"INVEST2", "INV5", "STOCKNO"}, Ix{"INVEST3", "INV6", "CASHBOOK"},
-                       Ix{"INVEST3", "INV7", "NL_NO"}, Ix{"INVEST4", "INV8", "STOCKNO"}}) {
-    d4open_table(ix.table);
-    if (i4create_file(ix.index, ix.key, 0) < 0) return 1;
-  }
-  d4close_every();
+  if (!reportbench::make_indexes({{"INVEST1", "INV1", "OPTION"}, {"INVEST2", "INV2", "REF"},
+                                  {"INVEST2", "INV3", "CASHBOOK"}, {"INVEST2", "INV4", "NL_NO"},
+                                  {"INVEST2", "INV5", "STOCKNO"}, {"INVEST3", "INV6", "CASHBOOK"},
+                                  {"INVEST3", "INV7", "NL_NO"}, {"INVEST4", "INV8", "STOCKNO"}}))
+    return 1;
   std::printf("indexes: INV1 to INV8 made in %.3f s\n", seconds_since(t0));
 
   write_journal(txns, "ledger.journal");
-  const Timed ledger = run_ledger("ledger.journal");
-  if (ledger.status == 0)
-    std::printf("ledger bal over the same transactions: %.3f s, %.1f MB peak memory\n\n",
-                ledger.seconds, ledger.max_rss_kb / 1024.0);
-  else
-    std::printf("ledger bal did not run (status %d): apt-get install -y ledger\n\n", ledger.status);
+  const reportbench::Timed ledger = reportbench::run_ledger("ledger.journal");
+  const bool ok = reportbench::run_reports_image(argv[0], ledger);
 
-  std::fflush(stdout);
-  const std::string seconds = fmt("%.6f", ledger.status == 0 ? ledger.seconds : 0.0);
-  pid_t pid = fork();
-  if (pid == 0) {
-    execl("/proc/self/exe", argv[0], "--reports", seconds.c_str(), static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  const bool ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-
-  std::filesystem::current_path("/");
-  std::error_code ec;
-  std::filesystem::remove_all(dir, ec);
   return ok ? 0 : 1;
 }

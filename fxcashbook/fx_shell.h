@@ -4,6 +4,8 @@
 // directly, so that the shell knows what is still open.
 #pragma once
 
+#include "dbkit/shell/shell.h"
+
 // Hide and close the menu window / the backdrop if still open.
-void fx_close_menu_window();
-void fx_close_backdrop();
+inline void fx_close_menu_window() { shell_close_menu_window(); }
+inline void fx_close_backdrop() { shell_close_backdrop(); }

@@ -1,9 +1,6 @@
-// The currency cashbook program's shell: start-up, the main menu and the
-// reports menu, the one menu loop that passes control between the menus and
-// the actions, and the end of the program.
+// The currency cashbook program: its start, and the routines its main menu
+// and reports menu run.
 #pragma once
-
-#include <cstdint>
 
 #include "fxcashbook/books/fx_books.h"
 
@@ -41,12 +38,6 @@ struct FxActions {
 FxActions& fx_actions();
 // The routines as the program ships them.
 FxActions fx_default_actions();
-
-// The windows of the menu on show: its backdrop and its menu window (-1 when
-// closed). An action may close them itself (fx_shell.h); the shell then
-// leaves them be.
-std::int16_t fx_backdrop_window();
-std::int16_t fx_menu_window();
 
 // The first caption line of both menus.
 extern const char* const kFxNotice;

@@ -1,10 +1,8 @@
-// The investment ledger program's shell: start-up, the main menu and the
-// reports menu, the one menu loop that passes control between the menus and
-// the actions, and the end of the program.
+// The investment ledger program: its start, and the routines its main menu
+// and reports menu run.
 #pragma once
 
-#include <cstdint>
-
+#include "dbkit/shell/shell.h"
 #include "invledger/books/ledger_books.h"
 
 // The whole program; returns (after Quit) or ends the process (after the
@@ -44,13 +42,11 @@ LedgerActions& ledger_actions();
 // The routines as the program ships them.
 LedgerActions ledger_default_actions();
 
-// The windows of the menu on show: its backdrop and its menu window (-1 when
-// closed). An action may close them itself; the shell then leaves them be.
-std::int16_t ledger_backdrop_window();
-std::int16_t ledger_menu_window();
-// Hide and close the menu window / the backdrop if still open.
-void ledger_close_menu_window();
-void ledger_close_backdrop();
+// The menu's windows as an action closes them when it needs the screen to
+// itself (never by their handles directly, so that the shell knows what is
+// still open): hide and close the menu window / the backdrop if still open.
+inline void ledger_close_menu_window() { shell_close_menu_window(); }
+inline void ledger_close_backdrop() { shell_close_backdrop(); }
 
 // The first caption line of the main menu.
 extern const char* const kLedgerNotice;

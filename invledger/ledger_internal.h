@@ -1,11 +1,7 @@
-// Internal to the ledger shell: the states of the program between menus and
-// the routine that builds and runs one menu.
+// Internal to the ledger shell: the ledger as the library's program shell
+// runs it (its menus, their places and its start-up routine).
 #pragma once
 
-#include "invledger/books/ledger_books.h"
+#include "dbkit/shell/shell.h"
 
-enum class LedgerState { kMainMenu, kReportsMenu, kEnded };
-
-// Builds the menu of `state` afresh, runs it and returns the state that
-// follows (the main-menu leave key ends the program from inside).
-LedgerState ledger_run_menu(LedgerState state, LedgerBooks& books);
+extern const ShellProgram kLedgerShell;

@@ -1,10 +1,13 @@
 // The cashbook's demo books: cash book 1 kept in euros and cash book 2 in
 // US dollars, each receipt and payment with its sterling value, over the
-// twelve periods of the year from April 2024 to March 2025, and a small
-// cash book 3 without a name whose items have all cleared; several named
-// nominal accounts and one without a name (750); items cleared in the
-// period after they were entered, those of the last two periods and a few
-// others outstanding (one with a reversed mark below 0).
+// twelve periods of the year from April 2024 to March 2025, a small cash
+// book 3 without a name whose items have all cleared, and a card account
+// (cash book 4) that pays out more than it takes in; several named nominal
+// accounts and one without a name (750), one whose currency amounts cancel
+// out (800) and one whose currency balance is a debit while its sterling
+// balance is a credit (900); items cleared in the period after they were
+// entered, those of the last two periods and a few others outstanding (one
+// with a reversed mark below 0).
 #include <cmath>
 #include <cstdio>
 
@@ -104,6 +107,30 @@ std::vector<DemoTable> fxcashbook_demo_books() {
                        "0", "600", "1"});
   fcb2.rows.push_back({"PC0102", "3", "20240520", "2", "Postage", "0", "0", "42.60", "36.72",
                        "400", "2"});
+  // A suspense item entered and taken out again: nothing left in currency
+  // or in sterling.
+  fcb2.rows.push_back({"SUS05A", "1", "20240810", "5", "Unknown receipt", "250.00", "212.50",
+                       "0", "0", "800", "6"});
+  fcb2.rows.push_back({"SUS05B", "1", "20240822", "5", "Refund unknown", "0", "0", "250.00",
+                       "212.50", "800", "6"});
+  // Exchange differences: a currency payment worth little in sterling and a
+  // sterling-only receipt, so that the account is a debit in currency and a
+  // credit in sterling.
+  fcb2.rows.push_back({"FX08", "2", "20241125", "8", "Exchange loss", "0", "0", "5.00", "1.00",
+                       "900", "9"});
+  fcb2.rows.push_back({"FX08G", "2", "20241126", "8", "Exchange gain", "0", "4.00", "0", "0",
+                       "900", "9"});
+  // The card account: paid out more than it took in, a credit balance.
+  fcb2.rows.push_back({"CARD01", "4", "20241104", "8", "Train tickets", "0", "0", "300.00",
+                       "255.00", "300", "9"});
+  fcb2.rows.push_back({"CARD02", "4", "20241118", "8", "Office supplies", "0", "0", "120.00",
+                       "102.00", "200", "0"});
+  fcb2.rows.push_back({"CARD03", "4", "20241129", "8", "Card refund", "100.00", "85.00", "0",
+                       "0", "100", "9"});
+  // No amount is written "0.00", as the table keeps it with its decimals.
+  for (std::vector<std::string>& row : fcb2.rows)
+    for (std::size_t amount = 5; amount <= 8; ++amount)
+      if (row[amount] == "0") row[amount] = "0.00";
   books.push_back(std::move(fcb2));
 
   // ALLNAMES CASHB_NO NOMINAL_NO
@@ -118,6 +145,9 @@ std::vector<DemoTable> fxcashbook_demo_books() {
                        {"Consultancy", "0", "500"},
                        {"Capital", "0", "600"},
                        {"Transfers", "0", "700"},
+                       {"Suspense", "0", "800"},
+                       {"Exchange Diff", "0", "900"},
+                       {"Card Account", "4", "0"},
                    }});
   return books;
 }

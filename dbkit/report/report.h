@@ -1,9 +1,14 @@
-// Report output shared by the programs' report frames: the report window
-// that is never shown and whose writes go to a device (handle 1, standard
-// output, for the screen; handle 4, the printer, which appends to
-// PRINTER.PRN), the writes a report body makes into it, the pauses between
-// pages, the check that the printer file can be written before a printed
-// report starts, and the walk over a table that ends on a failed move.
+// The machinery both programs' report frames share: the report window that
+// is never shown and whose writes go to a device (handle 1, standard output,
+// for the screen; handle 4, the printer, which appends to PRINTER.PRN) as the
+// option record's destination chooses, with the check that the printer file
+// can be written before a printed report starts; the settings' texts; the
+// heading's date, time and name lines; the writes a report body makes into
+// the window; the pauses and screen stops between pages; the walk over a
+// table that ends on a failed move, and the walk over a range of numbers in
+// one index built on it. What stays with each program is its own: which
+// option record and fields it reads, its titles and texts, its layouts, and
+// when it breaks a page, waits or lets the user quit.
 //
 // Every write goes through the window layer's device rules unchanged: a
 // later row is reached with carriage return and line feed, a later column
@@ -19,6 +24,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 // Device handles a report writes to.
@@ -55,6 +61,34 @@ void r4close(R4Output& out);
 // device") and returns -1; the caller then prints nothing.
 int r4printer_check();
 
+// The report window's rectangle in screen coordinates (as w4new takes it).
+struct R4Window {
+  std::int16_t first_row, first_col, last_row, last_col;
+};
+
+// Destinations an option record's REPTYPE names. Any other value writes to
+// the screen; what it does at page breaks and at the end is the program's.
+inline constexpr std::int32_t kR4ToScreen = 0;
+inline constexpr std::int32_t kR4ToPrinter = 1;
+
+// Opens the report window for destination `reptype`: on the printer
+// (kR4ToPrinter) once r4printer_check has passed, on the screen for any
+// other value. 0 when a report body may run; -1, with no window left open,
+// when the printer file cannot be written (reported) or no window could be
+// defined.
+int r4report_open(R4Output& out, R4Window window, std::int32_t reptype);
+
+// --- Settings and heading ------------------------------------------------------
+// The text of `field` copied and cut or padded with blanks to `width`: the
+// field text buffer is overwritten by the next field read, a setting lives
+// for the whole report.
+std::string r4field_text(std::int32_t field, int width);
+// The heading lines every report has: on the next row "Date & Time " at
+// column 1 with today's date as DD/MM/YY in 10 characters right after it
+// and the time of day (8 characters) at column 25; on the row after that
+// the user's name `yourn` at column 1 in `name_width` characters.
+void r4heading(R4Output& out, std::string_view yourn, int name_width);
+
 // --- Writes --------------------------------------------------------------------
 // Each makes the report window current, then writes as the window call of
 // the same kind does; the output position ends just after what was written.
@@ -90,6 +124,10 @@ int r4wait_key();
 // restores the screen, makes the report window current again and returns
 // the key.
 int r4pause_box(R4Output& out, const char* text);
+// The same with `title` on the box's top line and the two lines inside.
+int r4pause_box(R4Output& out, const char* title, const char* first, const char* second);
+// `text` on the next row at column 1, then r4wait_key; returns the key.
+int r4screen_stop(R4Output& out, const char* text);
 
 // --- Walking a table -------------------------------------------------------------
 // A walk of the current table in its selected index. A move that fails (a
@@ -107,3 +145,36 @@ int r4walk_start(R4Walk& walk, std::int32_t range_start);
 bool r4walk_more(const R4Walk& walk);
 // d4step(1) on the current table; 0, or the failed result.
 int r4walk_step(R4Walk& walk);
+
+// The walk of a report over a range of numbers in one index of a table.
+// r4range_next gives the records to process one by one: the first at the
+// first call, then after a step each time; records whose number is below
+// the range start are passed over; the walk ends at the table's end, at the
+// first record whose number is above the range end, or at a move that
+// fails. `previous` is the number read just before the current record (0 at
+// the start), also from a record passed over.
+struct R4RangeWalk {
+  R4Walk walk;
+  std::int16_t table = -1;    // the table walked
+  std::int32_t field = -1;    // the number field the range applies to; -1: none (number 0)
+  std::int32_t from = 0, to = 0;
+  std::int32_t number = 0;    // of the record the walk is on
+  std::int32_t previous = 0;  // of the record read just before it (passed over or not)
+  bool first = true;          // no record read yet
+  bool over = false;
+  // True when the current record starts a group: its number differs from
+  // the previous one.
+  bool group_start() const { return number != previous; }
+};
+// `table` current with `index` selected, then r4walk_start with `from`: the
+// seek of `from` - 1 when that is above 0. `field` is read from each record
+// as its number.
+void r4range_start(R4RangeWalk& walk, std::int16_t table, std::int16_t index,
+                   std::int32_t field, std::int32_t from, std::int32_t to);
+// The same over every record of the index: no seek and no range.
+void r4range_every(R4RangeWalk& walk, std::int16_t table, std::int16_t index,
+                   std::int32_t field);
+// Makes the walked table current again (a body's lookups change it), moves
+// to the next record to process and returns true; false once the walk is
+// over, and at every call after.
+bool r4range_next(R4RangeWalk& walk);

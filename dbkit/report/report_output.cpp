@@ -146,3 +146,14 @@ int r4pause_box(R4Output& out, const char* text) {
   select(out);
   return key;
 }
+
+int r4pause_box(R4Output& out, const char* title, const char* first, const char* second) {
+  int key = w4message_box(title, first, second);
+  select(out);
+  return key;
+}
+
+int r4screen_stop(R4Output& out, const char* text) {
+  r4text(out, r4next_row(out), 1, text);
+  return r4wait_key();
+}

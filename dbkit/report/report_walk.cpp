@@ -1,6 +1,10 @@
 // The walk of a report over the current table in its selected index: the
 // start at the first record or at the first key of a range, the steps, and
-// the end at the table's end or at the first move that fails.
+// the end at the table's end or at the first move that fails; and the walk
+// over a range of numbers on top of it: the records passed over below the
+// range, the stop above it and the previous number that marks a group.
+#include <climits>
+
 #include "dbkit/report/report.h"
 #include "dbkit/table/d4.h"
 #include "dbkit/table/index/index.h"
@@ -29,4 +33,43 @@ bool r4walk_more(const R4Walk& walk) { return walk.failed == 0 && d4at_end() == 
 int r4walk_step(R4Walk& walk) {
   if (walk.failed < 0) return walk.failed;
   return ended_by(walk, d4step(1));
+}
+
+void r4range_start(R4RangeWalk& walk, std::int16_t table, std::int16_t index,
+                   std::int32_t field, std::int32_t from, std::int32_t to) {
+  walk = R4RangeWalk{};
+  walk.table = table;
+  walk.field = field;
+  walk.from = from;
+  walk.to = to;
+  d4current(table);
+  i4current(index);
+  r4walk_start(walk.walk, from);
+}
+
+void r4range_every(R4RangeWalk& walk, std::int16_t table, std::int16_t index,
+                   std::int32_t field) {
+  // Without a range the walk starts at the first record: no seek is made.
+  r4range_start(walk, table, index, field, INT32_MIN, INT32_MAX);
+}
+
+bool r4range_next(R4RangeWalk& walk) {
+  if (walk.over) return false;
+  d4current(walk.table);
+  bool step = !walk.first;
+  for (;;) {
+    if (step) r4walk_step(walk.walk);
+    step = true;
+    if (!r4walk_more(walk.walk)) break;
+    // The previous number is that of the record read before, whether it was
+    // processed or passed over.
+    if (!walk.first) walk.previous = walk.number;
+    walk.first = false;
+    walk.number = walk.field >= 0 ? f4as_int(walk.field) : 0;
+    if (walk.number < walk.from) continue;
+    if (walk.number > walk.to) break;
+    return true;
+  }
+  walk.over = true;
+  return false;
 }

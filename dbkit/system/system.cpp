@@ -4,6 +4,7 @@
 #include "dbkit/browse/browse.h"
 #include "dbkit/get/get.h"
 #include "dbkit/menu/menu.h"
+#include "dbkit/shell/shell.h"
 #include "dbkit/table/d4.h"
 #include "dbkit/table/index/index.h"
 #include "dbkit/table/u4.h"
@@ -13,6 +14,7 @@ int dbkit_reset() {
   const int rc = d4reset();
   b4reset();
   g4reset();
+  shell_reset();
   n4reset();
   w4reset_system();
   return rc;

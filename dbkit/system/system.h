@@ -8,7 +8,8 @@
 // and one reset; dbkit_reset runs the resets in the order that lets each
 // close what it holds: the storage first (every table and index closed as
 // d4close_every does, the files it opened closed), then the browse screen,
-// the fields' flags, the menus' shared state and last the window system
+// the fields' flags, the program shell's windows and menu (forgotten, since
+// the window system drops them), the menus' shared state and last the window system
 // (every window, field and menu item dropped). The installed platform is
 // the caller's and is left as it is. A program never calls it: its storage
 // lives until the process ends.

@@ -24,7 +24,14 @@ void totals_line(FxReport& r, double curr_recd, double curr_paid, double recd, d
   fx_amount(r, 69 + shift, recd - paid, 10);
 }
 
-void group_totals(FxReport& r) {
+// A cash book's totals on its name line. When a page break came after that
+// line (its figures would stand alone at the top of a page or on the stop's
+// line), the name is written again on the next row first.
+void group_totals(FxBooks& books, FxReport& r, int breaks_at_name, std::int32_t cb_no) {
+  if (r.breaks != breaks_at_name) {
+    r4text(r.out, r4next_row(r.out), 0, "");
+    fx_cashbook_name_of(books, r, cb_no);
+  }
   const FxTotals& t = r.totals;
   totals_line(r, t.group_curr_recd, t.group_curr_paid, t.group_recd, t.group_paid);
 }
@@ -49,21 +56,24 @@ void body(FxBooks& books, FxReport& r) {
   FxWalk walk;
   fx_walk_every(books, walk, books.fcbind3, books.cb_no);
   bool first = true;
+  int breaks_at_name = 0;
   while (fx_walk_next(walk)) {
     if (first) {
       name_line(books, r);
+      breaks_at_name = r.breaks;
     } else if (walk.number != walk.previous) {
-      group_totals(r);
+      group_totals(books, r, breaks_at_name, walk.previous);
       r4text(r.out, r4next_row(r.out), 0, "");
       ++r.lines;
       r.totals.clear_group();
       fx_cashbook_name(books, r);
+      breaks_at_name = r.breaks;
     }
     first = false;
     fx_add_record(books, r);
     if (fx_page_check(r)) return;
   }
-  group_totals(r);
+  group_totals(books, r, breaks_at_name, walk.number);
   r4text(r.out, r4next_row(r.out), 19, kRule);
   r4text(r.out, r4next_row(r.out), 0, "");
   const FxTotals& t = r.totals;

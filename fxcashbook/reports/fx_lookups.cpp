@@ -16,14 +16,12 @@ struct Found {
   std::string name;  // ALLNAMES, copied before the next field read
 };
 
-// Reads `number_field` of FCB2's current record, seeks it in FCB3 through
-// `index_name` and reads the record the seek stopped on; FCB2 is current
-// again afterwards, with its index unchanged.
-Found look_up(FxBooks& books, std::int32_t number_field, const char* index_name,
-              std::int32_t names_number_field) {
+// Seeks `number` in FCB3 through `index_name` and reads the record the seek
+// stopped on; FCB2 is current again afterwards, with its index unchanged.
+Found look_up_number(FxBooks& books, std::int32_t number, const char* index_name,
+                     std::int32_t names_number_field) {
   Found f;
-  d4open_table("FCB2");
-  f.number = f4as_int(number_field);
+  f.number = number;
   d4open_table("FCB3");
   i4open_file(index_name);
   i4current(i4lookup(index_name));
@@ -35,38 +33,36 @@ Found look_up(FxBooks& books, std::int32_t number_field, const char* index_name,
   return f;
 }
 
+// The same for `number_field` of FCB2's current record.
+Found look_up(FxBooks& books, std::int32_t number_field, const char* index_name,
+              std::int32_t names_number_field) {
+  d4open_table("FCB2");
+  return look_up_number(books, f4as_int(number_field), index_name, names_number_field);
+}
+
 std::string first(const std::string& s, std::size_t n) {
   std::string t = s.substr(0, n);
   t.resize(n, ' ');
   return t;
 }
 
-}  // namespace
-
-void fx_cashbook_name(FxBooks& books, FxReport& report) {
-  Found f = look_up(books, books.cb_no, "FCBIND6", books.cashb_no);
+// At the output position: the number in `width` and the first 15
+// characters of the name one column after it, or `not_found`.
+void write_name_here(FxReport& report, const Found& f, int width, const char* not_found) {
   R4Output& out = report.out;
   if (!f.found) {
-    r4text(out, r4row(out), r4col(out), " Not found ????     ");
+    r4text(out, r4row(out), r4col(out), not_found);
     return;
   }
-  r4long(out, r4row(out), r4col(out), f.number, 2);
+  r4long(out, r4row(out), r4col(out), f.number, width);
   r4text(out, r4row(out), r4col(out) + 1, first(f.name, 15));
 }
 
-void fx_nominal_name(FxBooks& books, FxReport& report) {
-  Found f = look_up(books, books.nl_no, "FCBIND7", books.nominal_no);
-  R4Output& out = report.out;
-  if (!f.found) {
-    r4text(out, r4row(out), r4col(out), " Not found ????");
-    return;
-  }
-  r4long(out, r4row(out), r4col(out), f.number, 3);
-  r4text(out, r4row(out), r4col(out) + 1, first(f.name, 15));
+void write_cashbook_name(FxReport& report, const Found& f) {
+  write_name_here(report, f, 2, " Not found ????     ");
 }
 
-void fx_nominal_name_line(FxBooks& books, FxReport& report) {
-  Found f = look_up(books, books.nl_no, "FCBIND7", books.nominal_no);
+void write_nominal_name_line(FxReport& report, const Found& f) {
   R4Output& out = report.out;
   const int row = r4next_row(out);
   if (!f.found) {
@@ -75,4 +71,27 @@ void fx_nominal_name_line(FxBooks& books, FxReport& report) {
   }
   r4long(out, row, 1, f.number, 3);
   r4text(out, row, 5, first(f.name, 13));
+}
+
+}  // namespace
+
+void fx_cashbook_name(FxBooks& books, FxReport& report) {
+  write_cashbook_name(report, look_up(books, books.cb_no, "FCBIND6", books.cashb_no));
+}
+
+void fx_cashbook_name_of(FxBooks& books, FxReport& report, std::int32_t cb_no) {
+  write_cashbook_name(report, look_up_number(books, cb_no, "FCBIND6", books.cashb_no));
+}
+
+void fx_nominal_name(FxBooks& books, FxReport& report) {
+  write_name_here(report, look_up(books, books.nl_no, "FCBIND7", books.nominal_no), 3,
+                  " Not found ????");
+}
+
+void fx_nominal_name_line(FxBooks& books, FxReport& report) {
+  write_nominal_name_line(report, look_up(books, books.nl_no, "FCBIND7", books.nominal_no));
+}
+
+void fx_nominal_name_line_of(FxBooks& books, FxReport& report, std::int32_t nl_no) {
+  write_nominal_name_line(report, look_up_number(books, nl_no, "FCBIND7", books.nominal_no));
 }

@@ -18,7 +18,11 @@ void totals_line(FxReport& r, double curr_paid, double curr_recd, double paid, d
   fx_amount(r, 69, paid - recd, 10);
 }
 
-void group_totals(FxReport& r) {
+// An account's totals on its name line. When a page break came after that
+// line (its figures would stand alone at the top of a page, or go back over
+// the stop's text on the screen), the name line is written again first.
+void group_totals(FxBooks& books, FxReport& r, int breaks_at_name, std::int32_t nl_no) {
+  if (r.breaks != breaks_at_name) fx_nominal_name_line_of(books, r, nl_no);
   const FxTotals& t = r.totals;
   totals_line(r, t.group_curr_paid, t.group_curr_recd, t.group_paid, t.group_recd);
 }
@@ -37,20 +41,23 @@ void body(FxBooks& books, FxReport& r) {
   FxWalk walk;
   fx_walk_every(books, walk, books.fcbind4, books.nl_no);
   bool first = true;
+  int breaks_at_name = 0;
   while (fx_walk_next(walk)) {
     if (first) {
       fx_nominal_name_line(books, r);
+      breaks_at_name = r.breaks;
     } else if (walk.number != walk.previous) {
-      group_totals(r);
+      group_totals(books, r, breaks_at_name, walk.previous);
       ++r.lines;
       r.totals.clear_group();
       fx_nominal_name_line(books, r);
+      breaks_at_name = r.breaks;
     }
     first = false;
     fx_add_record(books, r);
     if (fx_page_check(r)) return;
   }
-  group_totals(r);
+  group_totals(books, r, breaks_at_name, walk.number);
   r4text(out, r4next_row(out), 19, kRule);
   ++r.lines;
   r4text(out, r4next_row(out), 1, "Totals");

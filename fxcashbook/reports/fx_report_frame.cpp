@@ -4,30 +4,13 @@
 // again; the heading every report starts with; the running totals.
 #include "fxcashbook/reports/fx_report_frame.h"
 
-#include <string>
-
 #include "dbkit/table/d4.h"
-#include "dbkit/table/date.h"
-#include "dbkit/table/expr/expr.h"
 #include "dbkit/table/index/index.h"
 #include "dbkit/window/window.h"
 #include "fxcashbook/fx_shell.h"
 #include "fxcashbook/screens/fx_screens.h"
 
-namespace {
-
-constexpr int kNameWidth = 15;
-
-// The text of a field for as long as the caller needs it: the field text
-// buffer is overwritten by the next field read.
-std::string text_copy(std::int32_t field, int width) {
-  const char* t = f4as_text(field);
-  std::string s = t ? std::string(t) : std::string();
-  s.resize(static_cast<std::size_t>(width), ' ');
-  return s;
-}
-
-}  // namespace
+constexpr int kNameWidth = 15;  // YOURN
 
 void fx_option_review(FxBooks& books) {
   fx_close_menu_window();
@@ -48,32 +31,27 @@ FxSettings fx_read_settings(FxBooks& books) {
   s.page = f4as_int(books.page);
   s.pause = f4as_int(books.pause);
   s.reptype = f4as_int(books.reptype);
-  s.yourn = text_copy(books.yourn, kNameWidth);
+  s.yourn = r4field_text(books.yourn, kNameWidth);
   return s;
 }
 
 int fx_report_open(FxReport& report, FxWindow window, const FxSettings& settings) {
   report.settings = settings;
-  const bool printer = settings.reptype == kFxPrinter;
-  // Refused before anything is written: a report that cannot reach the
-  // printer file never starts, so it never seems to have printed.
-  if (printer && r4printer_check() < 0) return -1;
-  if (!printer)
-    return r4open(report.out, window.first_row, window.first_col, window.last_row,
-                  window.last_col, kR4Screen);
-  // The notice is written while the window still writes to the screen.
-  report.out.window = w4new(window.first_row, window.first_col, window.last_row, window.last_col);
-  if (report.out.window < 0) return -1;
-  w4put_text(10, 10, "Output to printer. Please wait...");
-  w4output_to(kR4Printer);
-  report.out.handle = kR4Printer;
+  if (r4report_open(report.out, window, settings.reptype) < 0) return -1;
+  if (settings.reptype == kFxPrinter) {
+    // The notice goes to the screen: the window writes into the display
+    // while its output is not directed, then to the printer again, its
+    // position where the notice left it.
+    w4output_to(-1);
+    w4put_text(10, 10, "Output to printer. Please wait...");
+    w4output_to(kR4Printer);
+  }
   return 0;
 }
 
 void fx_report_end(FxReport& report) {
   if (report.settings.reptype == kFxScreen) {
-    r4text(report.out, r4next_row(report.out), 1, "Press return");
-    r4wait_key();
+    r4screen_stop(report.out, "Press return");
   } else if (report.settings.reptype == kFxPrinter) {
     r4form_feed(report.out);
   }
@@ -91,20 +69,7 @@ void fx_run_report(FxBooks& books, FxWindow window, FxReportBody body) {
 }
 
 void fx_report_heading(FxReport& report) {
-  R4Output& out = report.out;
-  const int row = r4next_row(out);
-  r4text(out, row, 1, "Date & Time ");
-  std::string date;
-  if (const char* today = e4evaluate("date()")) {
-    std::string ccyymmdd(today, 8);
-    if (const char* shown = c4date_picture(ccyymmdd.c_str(), "DD/MM/YY")) date = shown;
-  }
-  r4text_width(out, row, r4col(out), date, 10);
-  std::string time;
-  if (const char* now = e4evaluate("time()")) time.assign(now, 8);
-  r4text_width(out, row, 25, time, 8);
-
-  r4text_width(out, r4next_row(out), 1, report.settings.yourn, kNameWidth);
+  r4heading(report.out, report.settings.yourn, kNameWidth);
   report.lines = 4;
 }
 

@@ -22,8 +22,8 @@
 
 // Destinations (REPTYPE). Any other value writes to the screen and never
 // breaks a page or waits at the end.
-inline constexpr std::int32_t kFxScreen = 0;
-inline constexpr std::int32_t kFxPrinter = 1;
+inline constexpr std::int32_t kFxScreen = kR4ToScreen;
+inline constexpr std::int32_t kFxPrinter = kR4ToPrinter;
 
 // The report settings, read from the option record at the start of a report
 // and held for its length.
@@ -54,14 +54,13 @@ struct FxReport {
   int lines = 1;      // the line counter: lines on the current page
   FxTotals totals;
   bool quit = false;  // the user chose Q at a page check: nothing more is written
+  int breaks = 0;     // page breaks made so far (screen stops gone on, form feeds)
 };
 
 using FxReportBody = void (*)(FxBooks& books, FxReport& report);
 
 // The report window's rectangle in screen coordinates (as w4new takes it).
-struct FxWindow {
-  std::int16_t first_row, first_col, last_row, last_col;
-};
+using FxWindow = R4Window;
 
 // --- Running a report ------------------------------------------------------------
 // The whole report: option review, cleared screen, report window, settings
@@ -93,30 +92,17 @@ void fx_report_end(FxReport& report);
 void fx_report_heading(FxReport& report);
 // After a line that can end a page: once the counter exceeds the page
 // length, on the screen "Press Return( Q Quit)" and a key, on the printer
-// the pause box (pause 1) and a form feed; the counter becomes 1. True when
-// the user chose Q: the body writes nothing more and returns.
+// the pause box (pause 1) and a form feed; the counter becomes 1 and the
+// break is counted in `breaks`. True when the user chose Q: the body writes
+// nothing more and returns.
 bool fx_page_check(FxReport& report);
 // Adds the current FCB2 record's four amounts to the group and grand totals.
 void fx_add_record(FxBooks& books, FxReport& report);
 
-// The range walk over FCB2 in one index. fx_walk_next gives the records to
-// process one by one; records below the range start are passed over; the
-// walk ends at the table's end, at the first record above the range end, or
-// at a move that fails. `previous` is the number read just before the
-// current record (0 at the start), also from a record passed over.
-struct FxWalk {
-  R4Walk walk;
-  std::int16_t table = -1;  // FCB2
-  std::int32_t field = -1;  // the number the range applies to
-  std::int32_t from = 0, to = 0;
-  std::int32_t number = 0;
-  std::int32_t previous = 0;
-  bool first = true;
-  bool over = false;
-  // True when the current record starts a group: its number differs from
-  // the previous key.
-  bool group_start() const { return number != previous; }
-};
+// The range walk over FCB2 in one index: the library's range walk
+// (r4range_next gives the records to process; walk.group_start() marks a
+// new cash book or nominal account).
+using FxWalk = R4RangeWalk;
 // FCB2 current, `index` selected, d4first and the seek of range start - 1
 // when above 0; the range is from_acc..to_acc of the settings and `field`
 // (an FCB2 number field) is read from each record.
@@ -125,7 +111,7 @@ void fx_walk_range(FxBooks& books, FxWalk& walk, std::int16_t index, std::int32_
 // The same over every record of the index (no seek, no range); `field` is
 // still read as each record's key.
 void fx_walk_every(FxBooks& books, FxWalk& walk, std::int16_t index, std::int32_t field);
-bool fx_walk_next(FxWalk& walk);
+inline bool fx_walk_next(FxWalk& walk) { return r4range_next(walk); }
 
 // --- Name lookups (each leaves FCB3 on the lookup's index and makes FCB2
 // current again with its index unchanged) ----------------------------------------------
@@ -141,3 +127,8 @@ void fx_nominal_name(FxBooks& books, FxReport& report);
 // (width 3) at column 1 and the first 13 characters of ALLNAMES at column 5;
 // else " Not found ?? ???" on the next row at column 1.
 void fx_nominal_name_line(FxBooks& books, FxReport& report);
+// The same two lookups for a number given rather than read from FCB2's
+// current record: an account's name written again when a page break came
+// between its name line and its figures.
+void fx_cashbook_name_of(FxBooks& books, FxReport& report, std::int32_t cb_no);
+void fx_nominal_name_line_of(FxBooks& books, FxReport& report, std::int32_t nl_no);

@@ -51,24 +51,41 @@ bool balance_line(FxReport& r, TrialTotals& trial, bool nominal) {
   return false;
 }
 
+// An account's name written again on the next row when a page break came
+// after its name line, so that its balance never stands alone at the top of
+// a page or on the stop's line. Only an account with a balance to write
+// needs it.
+bool has_balance(const FxReport& r) {
+  const FxTotals& t = r.totals;
+  const double c = t.group_curr_paid - t.group_curr_recd;
+  return c > kThreshold || -c > kThreshold;
+}
+
 // The nominal accounts in FCBIND4 order. True when the user quit.
 bool nominal_part(FxBooks& books, FxReport& r, TrialTotals& trial) {
   FxWalk walk;
   fx_walk_every(books, walk, books.fcbind4, books.nl_no);
   bool first = true;
+  int breaks_at_name = 0;
+  const auto balance = [&](std::int32_t nl_no) {
+    if (r.breaks != breaks_at_name && has_balance(r)) fx_nominal_name_line_of(books, r, nl_no);
+    return balance_line(r, trial, true);
+  };
   while (fx_walk_next(walk)) {
     if (first) {
       fx_nominal_name_line(books, r);
+      breaks_at_name = r.breaks;
     } else if (walk.number != walk.previous) {
       ++r.lines;
-      if (balance_line(r, trial, true)) return true;
+      if (balance(walk.previous)) return true;
       fx_nominal_name_line(books, r);
+      breaks_at_name = r.breaks;
     }
     first = false;
     fx_add_record(books, r);
     if (fx_page_check(r)) return true;
   }
-  return balance_line(r, trial, true);
+  return balance(walk.number);
 }
 
 // The bank and cash accounts in FCBIND3 order. True when the user quit.
@@ -76,14 +93,24 @@ bool cash_part(FxBooks& books, FxReport& r, TrialTotals& trial) {
   FxWalk walk;
   fx_walk_every(books, walk, books.fcbind3, books.cb_no);
   bool first = true;
+  int breaks_at_name = 0;
+  const auto balance = [&](std::int32_t cb_no) {
+    if (r.breaks != breaks_at_name && has_balance(r)) {
+      r4text(r.out, r4next_row(r.out), 1, "");
+      fx_cashbook_name_of(books, r, cb_no);
+    }
+    return balance_line(r, trial, false);
+  };
   while (fx_walk_next(walk)) {
     if (first) {
       r4text(r.out, r4next_row(r.out), 1, "");
       fx_cashbook_name(books, r);
+      breaks_at_name = r.breaks;
     } else if (walk.number != walk.previous) {
-      if (balance_line(r, trial, false)) return true;
+      if (balance(walk.previous)) return true;
       r4text(r.out, r4next_row(r.out), 1, "");
       fx_cashbook_name(books, r);
+      breaks_at_name = r.breaks;
       ++r.lines;
       r.totals.clear_group();
     }
@@ -91,7 +118,7 @@ bool cash_part(FxBooks& books, FxReport& r, TrialTotals& trial) {
     fx_add_record(books, r);
     if (fx_page_check(r)) return true;
   }
-  return balance_line(r, trial, false);
+  return balance(walk.number);
 }
 
 void body(FxBooks& books, FxReport& r) {

@@ -38,7 +38,7 @@ void rebuild(std::int16_t table, std::initializer_list<std::int16_t> indexes) {
 void ledger_pack(LedgerBooks&) {
   // The backdrop stays on the screen and takes the progress lines.
   ledger_close_menu_window();
-  if (ledger_backdrop_window() >= 0) w4current(ledger_backdrop_window());
+  if (shell_backdrop_window() >= 0) w4current(shell_backdrop_window());
 
   w4put_text(1, 1, "Packing options");
   pack_table("INVEST1", {"INV1"});

@@ -17,13 +17,6 @@ int seek_in(std::int16_t table, std::int16_t index, std::int32_t number) {
   return d4seek_number(number);
 }
 
-std::string first_chars(std::int32_t field, std::size_t n) {
-  const char* t = f4as_text(field);
-  std::string s = t ? std::string(t) : std::string();
-  s.resize(n, ' ');
-  return s;
-}
-
 }  // namespace
 
 void ledger_cashbook_name_line(LedgerBooks& books, LedgerReport& report) {
@@ -70,7 +63,7 @@ void ledger_details_or_stock_name(LedgerBooks& books, LedgerReport& report) {
   }
   seek_in(books.invest4, books.inv8, stockno);
   if (f4as_int(books.stock_stockno) == stockno)
-    r4text(out, r4row(out), r4col(out) + 1, first_chars(books.stname, 15));
+    r4text(out, r4row(out), r4col(out) + 1, r4field_text(books.stname, 15));
   d4current(books.invest2);
 }
 
@@ -85,7 +78,7 @@ void ledger_nominal_name_for(LedgerBooks& books, LedgerReport& report, std::int3
   int row = r4row(out);
   if (found) {
     r4long(out, row, r4col(out), nl_no, 3);
-    r4text(out, row, r4col(out) + 1, first_chars(books.allnames, 20));
+    r4text(out, row, r4col(out) + 1, r4field_text(books.allnames, 20));
   } else {
     r4text(out, row, r4col(out), " Not found ????     ");
   }

@@ -9,8 +9,7 @@ constexpr const char* kScreenStop = "Press a key to continue";
 constexpr const char* kPaperBox = "Press a key to continue..If printing change paper!";
 
 void screen_stop(LedgerReport& report, int counter) {
-  r4text(report.out, r4next_row(report.out), 1, kScreenStop);
-  r4wait_key();
+  r4screen_stop(report.out, kScreenStop);
   report.lines = counter;
   ++report.breaks;
 }
@@ -31,37 +30,30 @@ void printer_break(LedgerReport& report, bool with_box) {
 
 bool page_full(const LedgerReport& report) { return report.lines > report.settings.page; }
 
+// A break: on the screen the stop, the counter then `screen_counter`; on the
+// printer the pause (with its box or a bare key wait) and the form feed.
+// False for any other destination, which neither stops nor breaks.
+bool page_break(LedgerReport& report, int screen_counter, bool with_box) {
+  if (report.settings.reptype == kLedgerScreen)
+    screen_stop(report, screen_counter);
+  else if (report.settings.reptype == kLedgerPrinter)
+    printer_break(report, with_box);
+  else
+    return false;
+  return true;
+}
+
 }  // namespace
 
 void ledger_page_check(LedgerReport& report) {
-  if (!page_full(report)) return;
-  if (report.settings.reptype == kLedgerScreen)
-    screen_stop(report, 1);
-  else if (report.settings.reptype == kLedgerPrinter)
-    printer_break(report, true);
+  if (page_full(report)) page_break(report, 1, true);
 }
 
-void ledger_report_end(LedgerReport& report) {
-  if (report.settings.reptype == kLedgerScreen)
-    screen_stop(report, 1);
-  else if (report.settings.reptype == kLedgerPrinter)
-    printer_break(report, true);
-}
+void ledger_report_end(LedgerReport& report) { page_break(report, 1, true); }
 
 void ledger_stock_page_check(LedgerReport& report) {
-  if (!page_full(report)) return;
-  if (report.settings.reptype == kLedgerScreen)
-    screen_stop(report, 0);
-  else if (report.settings.reptype == kLedgerPrinter)
-    printer_break(report, false);
-  else
-    return;
+  if (!page_full(report) || !page_break(report, 0, false)) return;
   if (report.repeat_headings) report.repeat_headings(report);
 }
 
-void ledger_stock_report_end(LedgerReport& report) {
-  if (report.settings.reptype == kLedgerScreen)
-    screen_stop(report, 1);
-  else if (report.settings.reptype == kLedgerPrinter)
-    printer_break(report, false);
-}
+void ledger_stock_report_end(LedgerReport& report) { page_break(report, 1, false); }

@@ -8,27 +8,12 @@
 #include <string>
 
 #include "dbkit/table/d4.h"
-#include "dbkit/table/date.h"
-#include "dbkit/table/expr/expr.h"
 #include "dbkit/table/index/index.h"
 #include "dbkit/window/window.h"
 #include "invledger/ledger.h"
 #include "invledger/screens/ledger_screens.h"
 
-namespace {
-
-constexpr int kNameWidth = 15;
-
-// The text of a field for as long as the caller needs it: the field text
-// buffer is overwritten by the next field read.
-std::string text_copy(std::int32_t field, int width) {
-  const char* t = f4as_text(field);
-  std::string s = t ? std::string(t) : std::string();
-  s.resize(static_cast<std::size_t>(width), ' ');
-  return s;
-}
-
-}  // namespace
+constexpr int kNameWidth = 15;  // YOURN
 
 void ledger_option_review(LedgerBooks& books) {
   ledger_close_menu_window();
@@ -46,19 +31,14 @@ LedgerSettings ledger_read_settings(LedgerBooks& books) {
   s.page = f4as_int(books.page);
   s.pause = f4as_int(books.pause);
   s.reptype = f4as_int(books.reptype);
-  s.yourn = text_copy(books.yourn, kNameWidth);
+  s.yourn = r4field_text(books.yourn, kNameWidth);
   return s;
 }
 
 int ledger_report_open(LedgerReport& report, LedgerWindow window,
                        const LedgerSettings& settings) {
   report.settings = settings;
-  const bool printer = settings.reptype == kLedgerPrinter;
-  // Refused before anything is written: a report that cannot reach the
-  // printer file never starts, so it never seems to have printed.
-  if (printer && r4printer_check() < 0) return -1;
-  return r4open(report.out, window.first_row, window.first_col, window.last_row,
-                window.last_col, printer ? kR4Printer : kR4Screen);
+  return r4report_open(report.out, window, settings.reptype);
 }
 
 void ledger_report_close(LedgerReport& report) { r4close(report.out); }
@@ -78,18 +58,6 @@ void ledger_report_heading(LedgerReport& report) {
   r4text(out, 1, 1, "KESTROW  INVESTMENT LEDGER v6a");
   r4text(out, 1, r4col(out), std::string("  ") + kLedgerNotice);
 
-  const int row = r4next_row(out);
-  r4text(out, row, 1, "Date & Time ");
-  std::string date;
-  if (const char* today = e4evaluate("date()")) {
-    std::string ccyymmdd(today, 8);
-    if (const char* shown = c4date_picture(ccyymmdd.c_str(), "DD/MM/YY")) date = shown;
-  }
-  r4text_width(out, row, r4col(out), date, 10);
-  std::string time;
-  if (const char* now = e4evaluate("time()")) time.assign(now, 8);
-  r4text_width(out, row, 25, time, 8);
-
-  r4text_width(out, r4next_row(out), 1, report.settings.yourn, kNameWidth);
+  r4heading(out, report.settings.yourn, kNameWidth);
   report.lines = 4;
 }

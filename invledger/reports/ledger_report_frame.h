@@ -19,8 +19,8 @@
 
 // Destinations (REPTYPE). Any other value writes to the screen and never
 // pauses or breaks a page.
-inline constexpr std::int32_t kLedgerScreen = 0;
-inline constexpr std::int32_t kLedgerPrinter = 1;
+inline constexpr std::int32_t kLedgerScreen = kR4ToScreen;
+inline constexpr std::int32_t kLedgerPrinter = kR4ToPrinter;
 
 // The report settings, read from the option record at the start of a report
 // and held for its length.
@@ -49,9 +49,7 @@ struct LedgerReport {
 };
 
 // The report window's rectangle in screen coordinates (as w4new takes it).
-struct LedgerWindow {
-  std::int16_t first_row, first_col, last_row, last_col;
-};
+using LedgerWindow = R4Window;
 
 // --- Running a report ------------------------------------------------------------
 // The whole report: option review, cleared screen, report window, settings
@@ -98,21 +96,9 @@ void ledger_report_end(LedgerReport& report);
 void ledger_stock_page_check(LedgerReport& report);
 void ledger_stock_report_end(LedgerReport& report);
 
-// The range walk over INVEST2 in one index. ledger_walk_next gives the
-// records to process one by one: the first at the first call, then after a
-// step each time; records below the range start are passed over; the walk
-// ends at the table's end, at the first record above the range end, or at a
-// move that fails.
-struct LedgerWalk {
-  R4Walk walk;
-  std::int16_t table = -1;      // INVEST2
-  std::int32_t field = -1;      // the number the range applies to
-  std::int32_t from = 0, to = 0;
-  std::int32_t number = 0;      // of the record the walk is on
-  std::int32_t previous = 0;    // of the record read just before it (passed over or not)
-  bool first = true;            // no record read yet
-  bool over = false;
-};
+// The range walk over INVEST2 in one index: the library's range walk
+// (r4range_next gives the records to process).
+using LedgerWalk = R4RangeWalk;
 // INVEST2 current, `index` selected, d4first and the seek of range start - 1
 // when above 0; the range is from_no..to_no of the settings and `field`
 // (an INVEST2 number field) is read from each record.
@@ -120,7 +106,7 @@ void ledger_walk_start(LedgerBooks& books, LedgerWalk& walk, std::int16_t index,
                        std::int32_t field, const LedgerSettings& settings);
 // The same over every record of the index (no seek, no range).
 void ledger_walk_every(LedgerBooks& books, LedgerWalk& walk, std::int16_t index);
-bool ledger_walk_next(LedgerWalk& walk);
+inline bool ledger_walk_next(LedgerWalk& walk) { return r4range_next(walk); }
 
 // --- Name lookups (each leaves its table on the lookup's index and makes
 // INVEST2 current again with its index unchanged) ---------------------------------------

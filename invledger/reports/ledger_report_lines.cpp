@@ -54,8 +54,7 @@ void LedgerLineText::write(R4Output& out, int row) {
 }
 
 void ledger_screen_stop(LedgerReport& report) {
-  r4text(report.out, r4next_row(report.out), 1, "Press a key to continue");
-  r4wait_key();
+  r4screen_stop(report.out, "Press a key to continue");
 }
 
 void ledger_three_figures(LedgerReport& report, int col, double a, double b) {

@@ -1,15 +1,10 @@
 // Fixture files and screen readers for the browse/edit screen tests.
 #include "browse_fixture.h"
 
-#include <dirent.h>
-
 #include <cstring>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
-
-#include "dbkit/table/index/index_internal.h"
-
 
 namespace browse_test {
 
@@ -144,24 +139,6 @@ std::vector<IndexEntry> index_entries(const std::string& file) {
     }
   }
   return out;
-}
-
-int index_blocks_in_use() {
-  const H4Table& t = dbkit::ndx::block_table();
-  if (!h4created(t)) return 0;
-  int n = 0;
-  for (int h = 0; h < h4count(t); ++h)
-    if (h4in_use(t, static_cast<std::int16_t>(h))) ++n;
-  return n;
-}
-
-int open_descriptors() {
-  int n = 0;
-  if (DIR* d = opendir("/proc/self/fd")) {
-    while (readdir(d) != nullptr) ++n;
-    closedir(d);
-  }
-  return n;
 }
 
 }  // namespace browse_test

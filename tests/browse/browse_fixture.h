@@ -42,10 +42,4 @@ struct IndexEntry {
 };
 std::vector<IndexEntry> index_entries(const std::string& file);
 
-// Index block buffers in use (cached by the open indexes or held).
-int index_blocks_in_use();
-
-// Open file descriptors of this process.
-int open_descriptors();
-
 }  // namespace browse_test

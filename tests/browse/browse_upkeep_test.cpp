@@ -19,19 +19,15 @@
 #include "dbkit/table/d4.h"
 #include "dbkit/table/index/index.h"
 #include "dbkit/window/window_record.h"
+#include "tests/support/resource_levels.h"
 
 using namespace browse_test;
 namespace k = dbkit::keys;
 
 namespace {
 
-int in_use(const H4Table& t) {
-  if (!h4created(t)) return 0;
-  int n = 0;
-  for (int h = 0; h < h4count(t); ++h)
-    if (h4in_use(t, static_cast<std::int16_t>(h))) ++n;
-  return n;
-}
+using testlevels::open_descriptors;
+using testlevels::records_in_use;
 
 struct Levels {
   int windows, fields, items, blocks, descriptors;
@@ -39,8 +35,8 @@ struct Levels {
 };
 
 Levels levels() {
-  return {in_use(w4window_table()), in_use(w4field_table()), n4items_in_use(),
-          index_blocks_in_use(), open_descriptors()};
+  return {records_in_use(w4window_table()), records_in_use(w4field_table()), n4items_in_use(),
+          records_in_use(dbkit::ndx::block_table()), open_descriptors()};
 }
 
 void run_screen() { b4browse_edit(people_browse_line, people_edit_form); }

@@ -218,10 +218,62 @@ TEST_F(CashbookReportsTest, ReferenceListsOnePeriodInReferenceOrderWithDetailsAs
   EXPECT_EQ(printed[head.size()], detail(kTxns[4], "Hotel Paris    "));
   EXPECT_EQ(printed[head.size() + 1], detail(kTxns[5], "Flights        "));
 
+  // Any other destination writes no DETAILS at all: the line ends with
+  // BANK_REC.
+  auto other = run_lines(fx_reference_body(), settings(1, 999, 54, 0, 2, 3, 3), {0, 0, 23, 120});
+  ASSERT_EQ(other.size(), head.size() + 2);
+  EXPECT_EQ(other[head.size()], detail(kTxns[4], "").substr(0, 70));
+
   // First period above the last: the headings alone.
   vp.push_key('\r');
   auto none = run_lines(fx_reference_body(), settings(1, 999, 54, 0, kFxScreen, 4, 3), {0, 0, 23, 120});
   EXPECT_EQ(none.size(), head.size() + 1);
+}
+
+// The reference report's own page break: the heading counts 8 lines, so
+// with page length 5 the first detail stops; after the stop the two column
+// headings come again and the counter is 3, so the fourth detail stops
+// again, where q ends the report.
+TEST_F(CashbookReportsTest, ReferenceBreaksItsPagesWithTheColumnHeadingsAgain) {
+  const std::vector<std::string> columns = {
+      "Ref    CB DATE     Per Currency   Currency   Recd     Paid     Nom Rec Detail",
+      "------ -- -------- --  --recd---- --paid---- -------- -------- --- --  -------"};
+  // The first 6 characters of each detail line, in reference order.
+  const auto refs = [](const std::vector<std::string>& lines) {
+    std::vector<std::string> out;
+    for (std::size_t i = 8; i < lines.size(); ++i) out.push_back(lines[i].substr(0, 6));
+    return out;
+  };
+  vp.push_keys({'x', 'q', '\r'});
+  auto screen = run_lines(fx_reference_body(), settings(1, 999, 5, 0, kFxScreen, 1, 12), {0, 0, 23, 120});
+  EXPECT_EQ(refs(screen),
+            (std::vector<std::string>{"P00001", " Press", "Ref   ", "------", "P00002", "P00003",
+                                      "P00004", " Press", " Press"}));
+  ASSERT_EQ(screen.size(), 17u);
+  EXPECT_EQ(screen[9], " Press return q to Quit");
+  EXPECT_EQ(screen[10], columns[0]);
+  EXPECT_EQ(screen[11], columns[1]);
+  EXPECT_EQ(screen[15], " Press return q to Quit");
+  EXPECT_EQ(screen[16], " Press return");
+  EXPECT_EQ(vp.keys_left(), 0u);
+
+  // On the printer with pause 1: the pause box, a form feed, the headings
+  // again; Q at the second pause ends the report with its form feed.
+  vp.push_keys({'x', 'Q'});
+  std::string bytes = run_body(fx_reference_body(), settings(1, 999, 5, 1, kFxPrinter, 1, 12), {0, 0, 23, 120});
+  ASSERT_FALSE(bytes.empty());
+  auto printed = devicelines::lines_of(bytes);
+  ASSERT_EQ(printed.size(), 14u);
+  // The form feed ends the line of P00001; the headings go on the next row.
+  EXPECT_EQ(printed[8].substr(0, 7), "P00001 ");
+  EXPECT_EQ(printed[8].back(), '\f');
+  EXPECT_EQ(printed[9], columns[0]);
+  EXPECT_EQ(printed[10], columns[1]);
+  EXPECT_EQ(printed[11].substr(0, 7), "P00002 ");
+  EXPECT_EQ(printed[12].substr(0, 7), "P00003 ");
+  EXPECT_EQ(printed[13].substr(0, 7), "P00004 ");
+  EXPECT_EQ(printed[13].back(), '\f') << "the report end right after the last detail";
+  EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '\f'), 2);
 }
 
 TEST_F(CashbookReportsTest, NamesAreListedThreeTimesInTheirThreeOrders) {
@@ -252,6 +304,39 @@ TEST_F(CashbookReportsTest, NamesAreListedThreeTimesInTheirThreeOrders) {
   EXPECT_EQ(lines, expected);
 }
 
+// The lines of cash book 1 (R00001, P00001, P00002) and cash book 2
+// (R00002) up to the second page check of a report with page length 5:
+// the heading (4 lines counted), the range line (2), cash book 1's headings
+// (5) and R00001 reach 12 at the first check; after it the counter is 1,
+// and P00001, P00002, cash book 2's headings and R00002 reach 9 at the
+// second. `stop` is what the first check writes on the device; on the
+// screen it is also written after R00002.
+std::string two_pages(bool printer, const std::string& stop) {
+  const auto detail = [&](const Txn& t, double balance, double sterling_balance) {
+    const auto value = [](const std::string& v) { return v.empty() ? 0.0 : std::stod(v); };
+    std::string l = at({{0, fields(t)}, {45, amount(value(t.recdcurr), 11)},
+                        {56, amount(value(t.paidcurr), 11)}, {67, amount(balance, 11)}});
+    if (printer)
+      l = at({{0, l}, {85, amount(value(t.recd), 10)}, {97, amount(value(t.paid), 10)},
+              {110, amount(sterling_balance, 10)}});
+    return l;
+  };
+  std::vector<std::string> lines = {"", " Date & Time 09/03/26    14:05:07",
+                                    " A N Other       Cash Book Analysed under Cashbook Number",
+                                    at({{1, "From Cash Book   1"}, {21, "To Cash Book   3"}})};
+  for (const auto& l : group_heading(" 1 Main account   ", printer)) lines.push_back(l);
+  lines.push_back(detail(kTxns[0], 500, 400));
+  // The device's first line is the empty row 0 of the report window.
+  std::string bytes = lines[0];
+  for (std::size_t i = 1; i < lines.size(); ++i) bytes += "\r\n" + lines[i];
+  bytes += stop;
+  lines = {detail(kTxns[1], 400, 320), detail(kTxns[2], 300, 240)};
+  for (const auto& l : group_heading(" 2 Euro account   ", printer)) lines.push_back(l);
+  lines.push_back(detail(kTxns[3], 40, 32));
+  for (const std::string& l : lines) bytes += "\r\n" + l;
+  return bytes;
+}
+
 // Page length 5 with pause 1 on the printer: the first break pauses and
 // feeds a form; Q at the second pause ends the report there with its final
 // form feed, and nothing more of it is written.
@@ -259,36 +344,53 @@ TEST_F(CashbookReportsTest, QAtTheSecondPrinterPauseEndsTheReportWithItsFormFeed
   vp.push_keys({'x', 'Q'});
   std::string bytes = run_body(fx_cashbook_analysis_body(), settings(1, 3, 5, 1, kFxPrinter),
                                {1, 0, 23, 120});
-  // Lines counted: heading 4, the range line 2, the headings 5, the first
-  // detail: 12 > 5 at the first check.
-  const std::size_t first_break = bytes.find('\f');
-  ASSERT_NE(first_break, std::string::npos);
-  auto before = devicelines::lines_of(bytes.substr(0, first_break));
-  ASSERT_EQ(before.size(), 10u);
-  EXPECT_EQ(before.back().substr(0, 7), " R00001");
-  // Then the counter is 1: two more details (3), cash book 2's headings (8)
-  // and its detail (9) reach the second check, where Q ends the report.
-  auto after = devicelines::lines_of(bytes.substr(first_break + 1));
-  ASSERT_EQ(after.size(), 9u);
-  EXPECT_EQ(after[0], "");
-  EXPECT_EQ(after[1].substr(0, 7), " P00001");
-  EXPECT_EQ(after[8], at({{0, fields(kTxns[3])}, {45, amount(40, 11)}, {56, amount(0, 11)},
-                          {67, amount(40, 11)}, {85, amount(32, 10)}, {97, amount(0, 10)},
-                          {110, amount(32, 10)}}) +
-                          "\f");
-  EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '\f'), 2);
-  EXPECT_EQ(bytes.find("Grand Totals"), std::string::npos);
+  // The form feed of the first break takes the position to row 0; the next
+  // line is written on row 1, one line end further.
+  EXPECT_EQ(bytes, two_pages(true, "\f") + "\f");
+  // Each pause is the box without a title, its two texts as its two lines.
+  ASSERT_EQ(vp.screens_at_keys.size(), 2u);
+  for (const std::string& screen : vp.screens_at_keys) {
+    std::vector<std::string> rows;
+    for (std::size_t at = 0; at < screen.size(); at = screen.find('\n', at) + 1)
+      rows.push_back(screen.substr(at, screen.find('\n', at) - at));
+    ASSERT_EQ(rows.size(), 25u);
+    EXPECT_EQ(rows[9].substr(8, 64), "\xC9" + std::string(62, '\xCD') + "\xBB");
+    EXPECT_EQ(rows[10].substr(8, 64), "\xBA" + std::string(62, ' ') + "\xBA");
+    EXPECT_EQ(rows[11].substr(8, 64),
+              "\xBA  Press a key to continue.... If printing change your paper!  \xBA");
+    EXPECT_EQ(rows[12].substr(8, 64), "\xBA  Continue or Q Quit" + std::string(42, ' ') + "\xBA");
+    EXPECT_EQ(rows[14].substr(8, 64), "\xC8" + std::string(62, '\xCD') + "\xBC");
+  }
 }
 
+// The same on the screen: each stop is "Press Return( Q Quit)" on the next
+// row; q at the second ends the report with "Press return" and its key.
 TEST_F(CashbookReportsTest, QAtTheScreenStopEndsTheReportWithPressReturn) {
   vp.push_keys({'x', 'q', '\r'});
-  auto lines = run_lines(fx_cashbook_analysis_body(), settings(1, 3, 5, 0, kFxScreen), {1, 0, 23, 120});
-  ASSERT_GE(lines.size(), 3u);
-  EXPECT_EQ(lines[10], " Press Return( Q Quit)");
-  EXPECT_EQ(lines[lines.size() - 2], " Press Return( Q Quit)");
-  EXPECT_EQ(lines.back(), " Press return");
-  EXPECT_EQ(std::count(lines.begin(), lines.end(), " Press Return( Q Quit)"), 2);
-  EXPECT_EQ(lines[lines.size() - 3].substr(0, 7), " R00002");
+  std::string bytes = run_body(fx_cashbook_analysis_body(), settings(1, 3, 5, 0, kFxScreen),
+                               {1, 0, 23, 120});
+  const std::string stop = "\r\n Press Return( Q Quit)";
+  EXPECT_EQ(bytes, two_pages(false, stop) + stop + "\r\n Press return");
+  EXPECT_EQ(vp.keys_left(), 0u);
+}
+
+// A printed report says so on the screen, at row 10, column 10 of its
+// window, while nothing of the notice reaches the printer.
+TEST_F(CashbookReportsTest, PrintedReportShowsItsNoticeOnTheScreen) {
+  for (auto [body, window] : {std::pair{fx_trial_balance_body(), FxWindow{1, 0, 24, 120}},
+                              std::pair{fx_names_body(), FxWindow{0, 0, 23, 120}}}) {
+    w4clear_rows(-1);
+    std::string bytes = run_body(body, settings(1, 999, 54, 0, kFxPrinter), window);
+    const int row = 10 + window.first_row;
+    EXPECT_EQ(vp.row_text(row), std::string(10, ' ') + "Output to printer. Please wait..." +
+                                    std::string(37, ' '));
+    for (int r = 0; r < 25; ++r)
+      if (r != row) {
+        EXPECT_EQ(vp.row_text(r), std::string(80, ' ')) << r;
+      }
+    EXPECT_EQ(bytes.find("Output to printer"), std::string::npos);
+    EXPECT_EQ(bytes.substr(0, 14), "\r\n Date & Time");
+  }
 }
 
 // Destination 2 writes to the screen and never stops, not even at its end.

@@ -29,24 +29,10 @@ const std::vector<Field>& fields_for(const std::string& table) {
   return *all.at(table);
 }
 
-std::string record_bytes(const std::vector<Field>& fields, const Record& r) {
-  std::string out = " ";
-  for (std::size_t i = 0; i < fields.size(); ++i) {
-    std::string v = i < r.size() ? r[i] : "";
-    const auto w = static_cast<std::size_t>(fields[i].width);
-    if (v.size() > w) v.resize(w);
-    if (fields[i].type == 'N')
-      out += std::string(w - v.size(), ' ') + v;
-    else
-      out += v + std::string(w - v.size(), ' ');
-  }
-  return out;
-}
-
 void write_table(const std::string& name, const std::vector<Record>& records) {
   const std::vector<Field>& fields = fields_for(name);
   std::string bytes = dbfbytes::head(fields, static_cast<std::uint32_t>(records.size()), 126, 12, 24);
-  for (const Record& r : records) bytes += record_bytes(fields, r);
+  for (const Record& r : records) bytes += dbfbytes::record(fields, r);
   bytes += '\x1A';
   testfiles::write_file(name + ".DBF", bytes);
 }
@@ -114,22 +100,7 @@ void write_books(const Books& b) {
 }
 
 std::vector<std::string> stored_records(const std::string& file) {
-  const std::string bytes = testfiles::read_file(file);
-  std::vector<std::string> out;
-  if (bytes.size() < 32) return out;
-  auto u16 = [&](std::size_t at) {
-    return static_cast<std::size_t>(static_cast<unsigned char>(bytes[at]) |
-                                    (static_cast<unsigned char>(bytes[at + 1]) << 8));
-  };
-  std::uint32_t count = 0;
-  for (int i = 3; i >= 0; --i) count = (count << 8) | static_cast<unsigned char>(bytes[4 + i]);
-  const std::size_t header = u16(8), length = u16(10);
-  for (std::uint32_t r = 0; r < count; ++r) {
-    const std::size_t at = header + r * length;
-    if (at + length > bytes.size()) break;
-    out.push_back(bytes.substr(at, length));
-  }
-  return out;
+  return dbfbytes::records(testfiles::read_file(file));
 }
 
 std::vector<std::string> fields_of(const std::string& table, const std::string& stored) {
@@ -173,12 +144,7 @@ FxTest::Outcome FxTest::run(const std::vector<int>& keys) {
   // Each run starts as a fresh process would (the leave key ends the
   // program with its menu's windows still defined).
   w4reset_system();
-  Outcome o{-1, false};
-  try {
-    o.status = fxcashbook_main();
-  } catch (const dbkit::platform::ProcessExit& e) {
-    o = {e.status, true};
-  }
+  const Outcome o = run_to_end(fxcashbook_main);
   EXPECT_EQ(vp.keys_left(), 0u) << "keys were not read";
   return o;
 }

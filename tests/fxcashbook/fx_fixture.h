@@ -29,6 +29,8 @@
 #include "fxcashbook/fxcashbook.h"
 #include "tests/support/dbf_bytes.h"
 #include "tests/support/file_bytes.h"
+#include "tests/support/program_run.h"
+#include "tests/support/resource_levels.h"
 #include "tests/support/scratch_dir.h"
 #include "tests/support/screen_cells.h"
 
@@ -47,19 +49,8 @@ struct Figures {
   bool operator==(const Figures&) const = default;
 };
 
-inline int records_in_use(const H4Table& t) {
-  int n = 0;
-  if (!h4created(t)) return 0;
-  for (int h = 0; h < h4count(t); ++h)
-    if (h4in_use(t, static_cast<std::int16_t>(h))) ++n;
-  return n;
-}
-
-inline int open_descriptors() {
-  int n = 0;
-  for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator("/proc/self/fd")) ++n;
-  return n;
-}
+using testlevels::open_descriptors;
+using testlevels::records_in_use;
 
 struct Shot : ScreenCells {
   int cursor_row = 0, cursor_col = 0;
@@ -111,10 +102,7 @@ class FxTest : public ::testing::Test {
   void SetUp() override;
   void TearDown() override;
 
-  struct Outcome {
-    int status;
-    bool exited;  // through the end of the process rather than by returning
-  };
+  using Outcome = ProgramOutcome;
   // Runs the program with the keys; returns its status.
   Outcome run(const std::vector<int>& keys);
 

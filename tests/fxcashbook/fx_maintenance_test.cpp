@@ -12,24 +12,15 @@
 #include "dbkit/window/window.h"
 #include "fxcashbook/books/fx_books.h"
 #include "fxcashbook/maintenance/fx_maintenance.h"
+#include "tests/support/books_files.h"
 #include "tests/support/books_marks.h"
+#include "tests/support/screen_text.h"
 #include "tests/support/startup_fixture.h"
 
 namespace {
 
-bool has(const std::string& s, const std::string& part) { return s.find(part) != std::string::npos; }
-
-std::string screen_row(const std::string& screen, int row) {
-  std::size_t at = 0;
-  for (int r = 0; r < row; ++r) at = screen.find('\n', at) + 1;
-  return screen.substr(at, screen.find('\n', at) - at);
-}
-
-std::string undated(const std::string& file) {
-  std::string bytes = testfiles::read_file(file);
-  if (bytes.size() > 4) bytes.replace(1, 3, "---");
-  return bytes;
-}
+using screentext::has;
+using screentext::screen_row;
 
 FxBooks g_books;
 void (*g_action)(FxBooks&) = nullptr;
@@ -57,19 +48,10 @@ class FxMaintenance : public StartupTest {
   }
 };
 
-void expect_sound() {
-  for (std::vector<std::string> args : {std::vector<std::string>{"check", "FCB1", "FCBIND1"},
-                                        {"check", "FCB2", "FCBIND2", "FCBIND3", "FCBIND4"},
-                                        {"check", "FCB3", "FCBIND5", "FCBIND6", "FCBIND7"}}) {
-    testbooks::InitResult r = testbooks::dbktool(args);
-    EXPECT_EQ(r.status, 0) << r.out;
-  }
-}
-
 TEST_F(FxMaintenance, PackRemovesTheMarkedRecordsAndKeepsEveryIndexSound) {
   testbooks::mark_deleted("FCB2", {1, 10, 51});
   testbooks::mark_deleted("FCB3", {9});
-  const std::string fcb1 = undated("FCB1.DBF");
+  const std::string fcb1 = testbooks::undated("FCB1.DBF");
   g_action = fx_pack;
   Outcome o = run(start_and_run, {' '});
   EXPECT_FALSE(o.exited);
@@ -85,8 +67,8 @@ TEST_F(FxMaintenance, PackRemovesTheMarkedRecordsAndKeepsEveryIndexSound) {
   EXPECT_FALSE(has(fcb2, "MISC09")) << fcb2;
   EXPECT_TRUE(has(fcb2, "    48   TFR07")) << fcb2;
   EXPECT_FALSE(has(testbooks::dbktool({"dump", "FCB3"}).out, "Transfers"));
-  EXPECT_EQ(undated("FCB1.DBF"), fcb1) << "nothing to pack: the table stays as it was";
-  expect_sound();
+  EXPECT_EQ(testbooks::undated("FCB1.DBF"), fcb1) << "nothing to pack: the table stays as it was";
+  testbooks::expect_books_sound("fxcashbook");
 }
 
 TEST_F(FxMaintenance, ReindexWritesTwoProgressLinesAndRebuildsStaleIndexes) {
@@ -107,7 +89,7 @@ TEST_F(FxMaintenance, ReindexWritesTwoProgressLinesAndRebuildsStaleIndexes) {
   EXPECT_EQ(screen_row(g_after, 2).substr(0, 33), "  Reindexing Cashbook please wait");
   EXPECT_EQ(screen_row(g_after, 3).substr(0, 30), "  Reindexing Names please wait");
   std::remove("more.csv");
-  expect_sound();
+  testbooks::expect_books_sound("fxcashbook");
 }
 
 }  // namespace

@@ -21,7 +21,9 @@
 #include "fxcashbook/reports/fx_report_bodies.h"
 #include "fxcashbook/reports/fx_report_frame.h"
 #include "tests/support/device_lines.h"
+#include "tests/support/key_shots.h"
 #include "tests/support/scratch_dir.h"
+#include "tools/books_demo.h"
 
 namespace fxtest {
 
@@ -41,6 +43,8 @@ struct Txn {
             recd,     paidcurr,           paid, std::to_string(nl),     std::to_string(bank)};
   }
 };
+
+using keyshots::KeyShotPlatform;
 
 class FxReportTest : public ::testing::Test {
  protected:
@@ -66,9 +70,24 @@ class FxReportTest : public ::testing::Test {
     b.option = option;
     for (const Txn& t : txns) b.transactions.push_back(t.record());
     b.names = names;
+    make_books(b);
+  }
+  void make_books(const Books& b) {
+    const std::size_t errors = vp.error_lines().size();
     write_books(b);  // starts the storage
     fx_open_books(books);
-    ASSERT_TRUE(vp.error_lines().empty()) << vp.error_lines().front();
+    ASSERT_EQ(vp.error_lines().size(), errors) << vp.error_lines().back();
+  }
+
+  // The demo books dbktool init --demo makes.
+  void make_demo_books() {
+    Books b;
+    for (const DemoTable& t : books_demo("fxcashbook")) {
+      if (t.table == "FCB1") b.option = t.rows.at(0);
+      if (t.table == "FCB2") b.transactions = t.rows;
+      if (t.table == "FCB3") b.names = t.rows;
+    }
+    make_books(b);
   }
 
   static FxSettings settings(int from_acc, int to_acc, int page, int pause, int reptype,
@@ -106,12 +125,12 @@ class FxReportTest : public ::testing::Test {
     return {"", " Date & Time 09/03/26    14:05:07", " A N Other      "};
   }
 
-  dbkit::platform::VirtualPlatform vp;
+  KeyShotPlatform vp;
   FxBooks books;
+  std::filesystem::path dir_;  // the scratch folder, current for the test
 
  private:
   testfiles::ScratchDir scratch_;
-  std::filesystem::path dir_;
   dbkit::platform::Platform* previous_ = nullptr;
 };
 

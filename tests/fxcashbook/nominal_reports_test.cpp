@@ -83,6 +83,41 @@ TEST_F(FxReportTest, TrialBalanceOfAnEmptyTableHasItsHeadingsAndZeroTotals) {
                       at({{22, "========== ========== ========= ========="}}), " Press return"}));
 }
 
+// The bank and cash part starts afresh: its first cash book has its own
+// line even when its number is that of the last nominal account.
+TEST_F(FxReportTest, BankPartStartsWithItsFirstCashBookWhateverTheLastNominalNumber) {
+  make_books({{"P1", 2, "20260105", 1, "Stamps", "", "", "10.00", "8.00", 2, 0}},
+             {{"Postage", "0", "2"}, {"Current", "2", "0"}});
+  auto lines = run_lines(fx_trial_balance_body(), settings(1, 999, 54, 0, 2));
+  ASSERT_GE(lines.size(), 4u);
+  const std::vector<std::string> tail(lines.end() - 7, lines.end() - 3);
+  EXPECT_EQ(tail, (std::vector<std::string>{
+                      at({{1, "  2"}, {5, "Postage      "}, {22, amount(10, 10)}, {43, amount(8, 10)}}), "",
+                      " Bank/Cash Accounts",
+                      at({{1, " 2"}, {4, "Current        "}, {33, amount(10, 10)}, {53, amount(8, 10)}})}));
+}
+
+// Q at a page check of the nominal part ends the trial balance there: the
+// bank and cash part is never walked, and the report end follows.
+TEST_F(NominalReportsTest, QInTheNominalPartEndsTheTrialBalance) {
+  vp.push_keys({'Q', '\r'});
+  // The heading and column headings count 8: the first check stops.
+  auto lines = run_lines(fx_trial_balance_body(), settings(1, 999, 7, 0, kFxScreen));
+  ASSERT_GE(lines.size(), 3u);
+  EXPECT_EQ(lines[lines.size() - 3],
+            at({{1, "100"}, {5, "Sales        "}}));
+  EXPECT_EQ(lines[lines.size() - 2], " Press Return( Q Quit)");
+  EXPECT_EQ(lines.back(), " Press return");
+  EXPECT_EQ(vp.keys_left(), 0u);
+
+  // On the printer with pause 1, the same at the pause box; the report
+  // still ends with its form feed.
+  vp.push_key('q');
+  std::string bytes = run_body(fx_trial_balance_body(), settings(1, 999, 7, 1, kFxPrinter));
+  EXPECT_EQ(bytes.find("Bank/Cash"), std::string::npos);
+  EXPECT_EQ(bytes.substr(bytes.size() - 21), "\r\n 100 Sales        \f");
+}
+
 TEST_F(NominalReportsTest, AnalysisOnTheScreenHasCurrencyOnlyAndOnThePrinterSterlingToo) {
   // Nominal 200 alone: paid 100 then received 40 in currency.
   vp.push_key('\r');  // the report end's key
@@ -132,6 +167,17 @@ TEST_F(NominalReportsTest, AnalysisOnTheScreenHasCurrencyOnlyAndOnThePrinterSter
                              {100, amount(48, 10)}}));
 }
 
+// An account without a name: the analysis's heading line says so after
+// "Nominal No ", and its lines follow as usual.
+TEST_F(NominalReportsTest, AnalysisOfAnUnnamedAccountSaysSo) {
+  vp.push_key('\r');
+  auto lines = run_lines(fx_nominal_analysis_body(), settings(500, 500, 54, 0, kFxScreen));
+  ASSERT_GE(lines.size(), 10u);
+  EXPECT_EQ(lines[5], " Nominal No  Not found ????");
+  EXPECT_EQ(lines[9].substr(0, 7), " P00004");
+  EXPECT_EQ(lines[9].substr(65), amount(0.0005, 10));
+}
+
 TEST_F(NominalReportsTest, SummaryWritesEachAccountsTotalsOnItsNameLine) {
   vp.push_key('\r');
   auto lines = run_lines(fx_nominal_summary_body(), settings(1, 999, 54, 0, kFxScreen));
@@ -163,6 +209,24 @@ TEST_F(NominalReportsTest, SummaryWritesEachAccountsTotalsOnItsNameLine) {
   expected.push_back(at({{19, rule}}));
   expected.push_back(" Press return");
   EXPECT_EQ(lines, expected);
+}
+
+// A stop on the screen between an account's name line and its totals: the
+// name line comes again after the stop, with the totals on it, rather than
+// the totals going back over the stop's text (which would send a form feed
+// to the screen).
+TEST_F(NominalReportsTest, SummaryAfterAScreenStopWritesTheNameAgainWithTheTotals) {
+  vp.push_keys({'\r', '\r', '\r', '\r', '\r', '\r', '\r'});
+  // The headings count 6: the first record's check stops.
+  std::string bytes = run_body(fx_nominal_summary_body(), settings(1, 999, 5, 0, kFxScreen));
+  EXPECT_EQ(bytes.find('\f'), std::string::npos);
+  auto lines = devicelines::lines_of(bytes);
+  ASSERT_GE(lines.size(), 8u);
+  EXPECT_EQ(lines[5], at({{1, "100"}, {5, "Sales        "}}));
+  EXPECT_EQ(lines[6], " Press Return( Q Quit)");
+  EXPECT_EQ(lines[7], at({{1, "100"}, {5, "Sales        "}, {19, amount(0, 10)}, {29, amount(500, 10)},
+                          {39, amount(-500, 10)}, {49, amount(0, 10)}, {59, amount(400, 10)},
+                          {69, amount(-400, 10)}}));
 }
 
 TEST_F(NominalReportsTest, RangeEndBelowStartGivesHeadingsAndZeroTotalsOnly) {

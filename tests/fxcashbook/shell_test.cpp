@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "dbkit/shell/shell.h"
 #include "fx_fixture.h"
 
 namespace k = dbkit::keys;
@@ -266,7 +267,7 @@ bool is_open(std::int16_t w) { return w >= 0 && w4is_window(w); }
 
 template <int N>
 void record_action(FxBooks&) {
-  const std::int16_t m = fx_menu_window(), b = fx_backdrop_window();
+  const std::int16_t m = shell_menu_window(), b = shell_backdrop_window();
   g_seen.push_back(Seen{N, is_open(m), is_open(b), is_open(b) && w4record(b)->shown,
                         is_open(b) && w4current(-1) == b});
 }

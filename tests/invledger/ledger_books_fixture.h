@@ -6,7 +6,6 @@
 // free-memory figure or note the resource levels at that point.
 #pragma once
 
-#include <dirent.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -31,6 +30,8 @@
 #include "dbkit/window/window_record.h"
 #include "invledger/books/ledger_books.h"
 #include "tests/support/dbf_bytes.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/resource_levels.h"
 #include "tests/support/scratch_dir.h"
 #include "tests/support/screen_cells.h"
 
@@ -67,19 +68,11 @@ inline const std::vector<TableDef>& ledger_tables() {
   return defs;
 }
 
-// One stored field: characters left-aligned, numbers right-aligned.
-inline std::string stored(const dbfbytes::Field& f, const std::string& value) {
-  std::string v = value.substr(0, static_cast<std::size_t>(f.width));
-  const std::string pad(static_cast<std::size_t>(f.width) - v.size(), ' ');
-  return f.type == 'N' ? pad + v : v + pad;
-}
+using dbfbytes::stored;
 
 // The bytes of one record with its deletion flag.
 inline std::string record_bytes(const TableDef& t, const Record& r) {
-  std::string b = " ";
-  for (std::size_t i = 0; i < t.fields.size(); ++i)
-    b += stored(t.fields[i], i < r.size() ? r[i] : "");
-  return b;
+  return dbfbytes::record(t.fields, r);
 }
 
 struct BookRecords {
@@ -133,83 +126,17 @@ inline void write_books(const BookRecords& records) {
   d4close_every();
 }
 
-// The start-up opening: each table, its indexes, then its fields.
-inline void open_books(LedgerBooks& b) {
-  b.invest1 = d4open_table("INVEST1");
-  b.inv1 = i4open_file("INV1");
-  b.option = f4ref("OPTION");
-  b.from_no = f4ref("FROM_NO");
-  b.to_no = f4ref("TO_NO");
-  b.page = f4ref("PAGE");
-  b.pause = f4ref("PAUSE");
-  b.reptype = f4ref("REPTYPE");
-  b.yourn = f4ref("YOURN");
-  b.invest2 = d4open_table("INVEST2");
-  b.inv3 = i4open_file("INV3");
-  b.inv4 = i4open_file("INV4");
-  b.inv5 = i4open_file("INV5");
-  b.inv2 = i4open_file("INV2");
-  b.ref = f4ref("REF");
-  b.stockno = f4ref("STOCKNO");
-  b.cashbook = f4ref("CASHBOOK");
-  b.date = f4ref("DATE");
-  b.details = f4ref("DETAILS");
-  b.received = f4ref("RECEIVED");
-  b.paid = f4ref("PAID");
-  b.nl_no = f4ref("NL_NO");
-  b.bank_rec = f4ref("BANK_REC");
-  b.stockin = f4ref("STOCKIN");
-  b.stockout = f4ref("STOCKOUT");
-  b.invest3 = d4open_table("INVEST3");
-  b.inv6 = i4open_file("INV6");
-  b.inv7 = i4open_file("INV7");
-  b.allnames = f4ref("ALLNAMES");
-  b.names_cashbook = f4ref("CASHBOOK");
-  b.names_nl_no = f4ref("NL_NO");
-  b.invest4 = d4open_table("INVEST4");
-  b.inv8 = i4open_file("INV8");
-  b.stname = f4ref("STNAME");
-  b.stock_stockno = f4ref("STOCKNO");
-  b.pricea = f4ref("PRICEA");
-  b.priceb = f4ref("PRICEB");
-}
-
 // The stored records of a table file, each with its deletion flag first.
 inline std::vector<std::string> stored_records(const std::string& file) {
-  std::ifstream in(file, std::ios::binary);
-  const std::string b((std::istreambuf_iterator<char>(in)), {});
-  if (b.size() < 32) return {};
-  auto u16 = [&](std::size_t at) {
-    return static_cast<unsigned char>(b[at]) | (static_cast<unsigned char>(b[at + 1]) << 8);
-  };
-  const std::size_t header = static_cast<std::size_t>(u16(8));
-  const std::size_t length = static_cast<std::size_t>(u16(10));
-  std::size_t count = 0;
-  for (int i = 3; i >= 0; --i) count = count * 256 + static_cast<unsigned char>(b[4 + i]);
-  std::vector<std::string> out;
-  for (std::size_t r = 0; r < count && header + (r + 1) * length <= b.size(); ++r)
-    out.push_back(b.substr(header + r * length, length));
-  return out;
+  return dbfbytes::records(testfiles::read_file(file));
 }
 
 // --- Resource levels -------------------------------------------------------------
 
-inline int in_use(const H4Table& t) {
-  if (!h4created(t)) return 0;
-  int n = 0;
-  for (int h = 0; h < h4count(t); ++h)
-    if (h4in_use(t, static_cast<std::int16_t>(h))) ++n;
-  return n;
-}
-
-inline int open_descriptors() {
-  int n = 0;
-  if (DIR* d = opendir("/proc/self/fd")) {
-    while (readdir(d) != nullptr) ++n;
-    closedir(d);
-  }
-  return n;
-}
+using testlevels::open_descriptors;
+using testlevels::records_in_use;
+// The ledger tests' short name for the count of records in use.
+inline int in_use(const H4Table& t) { return records_in_use(t); }
 
 struct Levels {
   int windows, fields, items, blocks, descriptors;
@@ -291,7 +218,7 @@ class LedgerBooksTest : public ::testing::Test {
     vp.set_clock({2026, 12, 24, 8, 5, 9});
     d4start();
     write_books(sample_records());
-    open_books(books);
+    ledger_open_books(books);
     d4release(-1);
   }
   void TearDown() override {

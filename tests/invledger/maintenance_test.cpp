@@ -12,28 +12,17 @@
 #include "invledger/books/ledger_books.h"
 #include "invledger/ledger.h"
 #include "invledger/maintenance/ledger_maintenance.h"
+#include "tests/support/books_files.h"
 #include "tests/support/books_marks.h"
+#include "tests/support/screen_text.h"
 #include "tests/support/startup_fixture.h"
 
 namespace {
 
+using screentext::has;
+using screentext::screen_row;
+
 namespace k = dbkit::keys;
-
-bool has(const std::string& s, const std::string& part) { return s.find(part) != std::string::npos; }
-
-// Row `row` of a screen kept as text.
-std::string screen_row(const std::string& screen, int row) {
-  std::size_t at = 0;
-  for (int r = 0; r < row; ++r) at = screen.find('\n', at) + 1;
-  return screen.substr(at, screen.find('\n', at) - at);
-}
-
-// A table's file without its header's date of last update.
-std::string undated(const std::string& file) {
-  std::string bytes = testfiles::read_file(file);
-  if (bytes.size() > 4) bytes.replace(1, 3, "---");
-  return bytes;
-}
 
 class LedgerMaintenance : public StartupTest {
  protected:
@@ -48,21 +37,10 @@ class LedgerMaintenance : public StartupTest {
   }
 };
 
-void expect_sound() {
-  for (std::vector<std::string> args :
-       {std::vector<std::string>{"check", "INVEST1", "INV1"},
-        {"check", "INVEST2", "INV2", "INV3", "INV4", "INV5"},
-        {"check", "INVEST3", "INV6", "INV7"},
-        {"check", "INVEST4", "INV8"}}) {
-    testbooks::InitResult r = testbooks::dbktool(args);
-    EXPECT_EQ(r.status, 0) << r.out;
-  }
-}
-
 TEST_F(LedgerMaintenance, PackRemovesTheMarkedRecordsAndKeepsEveryIndexSound) {
   testbooks::mark_deleted("INVEST2", {2, 5, 32});
   testbooks::mark_deleted("INVEST4", {1});
-  const std::string invest3 = undated("INVEST3.DBF");
+  const std::string invest3 = testbooks::undated("INVEST3.DBF");
   const std::string before = testbooks::dbktool({"dump", "INVEST2"}).out;
   // P highlights the pack, Enter runs it, a key for its box, Esc ends.
   Outcome o = run(invledger_main, {'P', k::kEnter, ' ', k::kEsc});
@@ -84,8 +62,8 @@ TEST_F(LedgerMaintenance, PackRemovesTheMarkedRecordsAndKeepsEveryIndexSound) {
   EXPECT_TRUE(has(after, "    29   WDL001")) << after;
   EXPECT_TRUE(has(before, "    32 * SAL002")) << before;
   EXPECT_TRUE(has(testbooks::dbktool({"info", "INVEST4"}).out, "records        3"));
-  EXPECT_EQ(undated("INVEST3.DBF"), invest3) << "nothing to pack: the table stays as it was";
-  expect_sound();
+  EXPECT_EQ(testbooks::undated("INVEST3.DBF"), invest3) << "nothing to pack: the table stays as it was";
+  testbooks::expect_books_sound("invledger");
 }
 
 std::vector<std::string> g_current;
@@ -127,7 +105,7 @@ TEST_F(LedgerMaintenance, ReindexWritesThreeProgressLinesAndLeavesItsIndexesCurr
   EXPECT_EQ(screen_row(g_progress, 20).substr(22, 31), "Reindexing Cashbook please wait");
   EXPECT_TRUE(has(g_progress, "Reindexing Names please wait")) << g_progress;
   EXPECT_TRUE(has(g_progress, "Reindexing Investment Ledger Names")) << g_progress;
-  expect_sound();
+  testbooks::expect_books_sound("invledger");
 }
 
 TEST_F(LedgerMaintenance, ReindexRepairsAnIndexAnotherProgramLeftHalfChanged) {
@@ -148,7 +126,7 @@ TEST_F(LedgerMaintenance, ReindexRepairsAnIndexAnotherProgramLeftHalfChanged) {
   EXPECT_EQ(o.status, 0);
   ASSERT_EQ(vp.screens.size(), 5u);
   EXPECT_TRUE(has(vp.screens[3], "Left half-changed: the index must be rebuilt")) << vp.screens[3];
-  expect_sound();
+  testbooks::expect_books_sound("invledger");
 }
 
 }  // namespace

@@ -70,7 +70,7 @@ TEST_F(OptionReviewTest, SettingsChangedOnTheOptionScreenAreStoredAndRuleTheRepo
   // The record as stored, read back from the file.
   d4close_every();
   const std::vector<std::string> stored = stored_records("INVEST1.DBF");
-  open_books(books);
+  ledger_open_books(books);
   ASSERT_EQ(stored.size(), 1u);
   EXPECT_EQ(stored[0], record_bytes(ledger_tables()[0], changed));
 

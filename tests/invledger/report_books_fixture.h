@@ -11,7 +11,6 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,8 +22,11 @@
 #include "invledger/books/ledger_books.h"
 #include "invledger/reports/ledger_report_frame.h"
 #include "tests/support/dbf_bytes.h"
+#include "tests/support/device_lines.h"
 #include "tests/support/file_bytes.h"
+#include "tests/support/key_shots.h"
 #include "tests/support/report_line.h"
+#include "tests/support/resource_levels.h"
 #include "tests/support/scratch_dir.h"
 
 namespace ledgertest {
@@ -119,37 +121,8 @@ std::vector<std::string> records_of(const std::vector<T>& values) {
   return out;
 }
 
-// Splits device bytes into lines at each CR LF. A form feed stays at the end
-// of the line it follows: the new page's row 0 is that line's remainder
-// (empty, as reports write from row 1) and its row 1 the next line.
-inline std::vector<std::string> lines_of(const std::string& bytes) {
-  std::vector<std::string> lines;
-  std::size_t at = 0;
-  for (;;) {
-    std::size_t end = bytes.find("\r\n", at);
-    if (end == std::string::npos) {
-      lines.push_back(bytes.substr(at));
-      return lines;
-    }
-    lines.push_back(bytes.substr(at, end - at));
-    at = end + 2;
-  }
-}
-
-// The virtual platform, keeping a copy of the screen's text at every key
-// read (to see the pause boxes and stops a report waits at) and running a
-// test's routine there first (what another program does while the user
-// looks at a pause).
-class KeyShotPlatform : public dbkit::platform::VirtualPlatform {
- public:
-  int read_key() override {
-    screens_at_keys.push_back(screen_text());
-    if (at_key) at_key(static_cast<int>(screens_at_keys.size()));
-    return VirtualPlatform::read_key();
-  }
-  std::vector<std::string> screens_at_keys;
-  std::function<void(int read)> at_key;  // given the count of reads so far
-};
+using devicelines::lines_of;
+using keyshots::KeyShotPlatform;
 
 // One output line built from texts placed at absolute columns (blanks in
 // between), to write expected report lines from the columns a layout gives.
@@ -166,13 +139,7 @@ class Row {
   std::string s_;
 };
 
-// Windows defined and not closed, the whole-screen window aside.
-inline int windows_in_use() {
-  int n = 0;
-  for (std::int16_t h = 1; h < 64; ++h)
-    if (w4is_window(h)) ++n;
-  return n;
-}
+using testlevels::windows_in_use;
 
 class LedgerBooksTest : public ::testing::Test {
  protected:
@@ -220,43 +187,7 @@ class LedgerBooksTest : public ::testing::Test {
   void open_books() {
     const std::size_t errors_before = errors().size();
     books = LedgerBooks{};
-    books.invest1 = d4open_table("INVEST1");
-    books.inv1 = i4open_file("INV1");
-    books.option = f4ref("OPTION");
-    books.from_no = f4ref("FROM_NO");
-    books.to_no = f4ref("TO_NO");
-    books.page = f4ref("PAGE");
-    books.pause = f4ref("PAUSE");
-    books.reptype = f4ref("REPTYPE");
-    books.yourn = f4ref("YOURN");
-    books.invest2 = d4open_table("INVEST2");
-    books.inv3 = i4open_file("INV3");
-    books.inv4 = i4open_file("INV4");
-    books.inv5 = i4open_file("INV5");
-    books.inv2 = i4open_file("INV2");
-    books.ref = f4ref("REF");
-    books.stockno = f4ref("STOCKNO");
-    books.cashbook = f4ref("CASHBOOK");
-    books.date = f4ref("DATE");
-    books.details = f4ref("DETAILS");
-    books.received = f4ref("RECEIVED");
-    books.paid = f4ref("PAID");
-    books.nl_no = f4ref("NL_NO");
-    books.bank_rec = f4ref("BANK_REC");
-    books.stockin = f4ref("STOCKIN");
-    books.stockout = f4ref("STOCKOUT");
-    books.invest3 = d4open_table("INVEST3");
-    books.inv6 = i4open_file("INV6");
-    books.inv7 = i4open_file("INV7");
-    books.allnames = f4ref("ALLNAMES");
-    books.names_cashbook = f4ref("CASHBOOK");
-    books.names_nl_no = f4ref("NL_NO");
-    books.invest4 = d4open_table("INVEST4");
-    books.inv8 = i4open_file("INV8");
-    books.stname = f4ref("STNAME");
-    books.stock_stockno = f4ref("STOCKNO");
-    books.pricea = f4ref("PRICEA");
-    books.priceb = f4ref("PRICEB");
+    ledger_open_books(books);
     ASSERT_EQ(errors().size(), errors_before) << errors().back();
   }
 

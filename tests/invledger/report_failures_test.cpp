@@ -3,9 +3,6 @@
 // file that cannot be written is refused at the settings step with its
 // reason, before anything is printed, and one that fails after the report
 // started is reported once.
-#include <sys/fsuid.h>
-#include <unistd.h>
-
 #include <cctype>
 #include <filesystem>
 #include <string>
@@ -13,6 +10,7 @@
 
 #include "invledger/reports/stock_reports.h"
 #include "tests/invledger/report_books_fixture.h"
+#include "tests/support/printer_refusals.h"
 
 using namespace ledgertest;
 
@@ -110,42 +108,13 @@ namespace {
 
 void stock_summary(LedgerBooks& books, LedgerReport& r) { ledger_stock_summary_body(books, r); }
 
-// Runs `f` with file permissions checked as an ordinary user would have
-// them: a test run as root drops its file-system identity meanwhile.
-template <typename F>
-void as_ordinary_user(F f) {
-  const bool root = ::geteuid() == 0;
-  if (root) ::setfsuid(65534);
-  f();
-  if (root) ::setfsuid(0);
-}
+using printertest::as_ordinary_user;
 
 }  // namespace
 
 TEST_F(ReportFailureTest, PrinterFileThatCannotBeWrittenIsRefusedWithItsReason) {
   make_books({Option{}}, {stock_txn("A1", 1, 10)});
-  struct Case {
-    const char* what;
-    void (*spoil)(const std::filesystem::path& dir);
-    std::string reason;
-    bool ordinary_user;  // the refusal rests on permissions
-  };
-  const std::vector<Case> cases = {
-      {"a read-only folder",
-       [](const std::filesystem::path& dir) {
-         std::filesystem::permissions(dir, std::filesystem::perms::owner_read |
-                                               std::filesystem::perms::owner_exec |
-                                               std::filesystem::perms::group_read |
-                                               std::filesystem::perms::group_exec |
-                                               std::filesystem::perms::others_read |
-                                               std::filesystem::perms::others_exec);
-       },
-       "Permission denied", true},
-      {"a folder in the printer file's place",
-       [](const std::filesystem::path&) { std::filesystem::create_directory("PRINTER.PRN"); },
-       "Is a directory", false},
-  };
-  for (const Case& c : cases) {
+  for (const printertest::PrinterRefusal& c : printertest::printer_refusals()) {
     SCOPED_TRACE(c.what);
     c.spoil(dir_);
     vp.printer_file(true);
@@ -204,9 +173,7 @@ TEST_F(ReportFailureTest, PrinterWriteThatFailsMidReportIsReportedOnce) {
   const std::size_t errors_before = errors().size();
   std::filesystem::remove("PRINTER.PRN");
   namespace fs = std::filesystem;
-  fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
-                            fs::perms::group_exec | fs::perms::others_read |
-                            fs::perms::others_exec);
+  printertest::make_read_only(dir_);
   as_ordinary_user([&] {
     stock_summary(books, r);
     ledger_report_close(r);

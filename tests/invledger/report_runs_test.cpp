@@ -3,49 +3,22 @@
 // the windows, data-entry fields, index block buffers and file descriptors
 // where the first round left them, and PRINTER.PRN grows by exactly the
 // bytes the printed runs sent.
-#include <dirent.h>
-
 #include <filesystem>
 #include <string>
 #include <vector>
 
-#include "dbkit/table/index/index_internal.h"
-#include "dbkit/window/h4.h"
 #include "invledger/reports/ledger_account_bodies.h"
 #include "invledger/reports/ledger_reports.h"
 #include "invledger/reports/stock_reports.h"
 #include "tests/invledger/report_columns.h"
+#include "tests/support/resource_levels.h"
 
 using namespace ledgertest;
 
 namespace {
 
-int in_use(const H4Table& t) {
-  if (!h4created(t)) return 0;
-  int n = 0;
-  for (int h = 0; h < h4count(t); ++h)
-    if (h4in_use(t, static_cast<std::int16_t>(h))) ++n;
-  return n;
-}
-
-int open_descriptors() {
-  int n = 0;
-  if (DIR* d = opendir("/proc/self/fd")) {
-    while (readdir(d) != nullptr) ++n;
-    closedir(d);
-  }
-  return n;
-}
-
-struct Level {
-  int windows, fields, blocks, descriptors;
-  bool operator==(const Level&) const = default;
-};
-
-Level level() {
-  return {in_use(w4window_table()), in_use(w4field_table()), in_use(dbkit::ndx::block_table()),
-          open_descriptors()};
-}
+using testlevels::Level;
+using testlevels::level;
 
 struct Report {
   LedgerReportBody body;

@@ -18,12 +18,9 @@ using tmuxtest::has;
 
 TEST(LedgerResizeInTmux, TooSmallThenBackShowsTheSameCells) {
   if (!tmuxtest::Session::available()) GTEST_SKIP() << "tmux is not installed";
-  const std::string program = std::string(DBKIT_BINARY_DIR) + "/invledger";
-  const std::string dbktool = std::string(DBKIT_BINARY_DIR) + "/dbktool";
-  ASSERT_TRUE(std::filesystem::exists(program)) << program << " is not built";
+  ASSERT_TRUE(std::filesystem::exists(tmuxtest::built("invledger"))) << "not built";
   tmuxtest::Session t("invledger_resize");
-  t.start("cd " + tmuxtest::quoted(t.dir().string()) + " && " + tmuxtest::quoted(dbktool) +
-          " init invledger --demo >/dev/null && " + tmuxtest::quoted(program) + "; sleep 20");
+  t.run_program("invledger", true);
   auto at_menu = [](const std::string& s) { return has(s, "Stock Names & User Valuations"); };
   ASSERT_TRUE(t.wait_for(at_menu)) << t.screen();
   std::this_thread::sleep_for(std::chrono::milliseconds(300));

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "dbkit/shell/shell.h"
 #include "invledger/ledger.h"
 #include "ledger_books_fixture.h"
 
@@ -61,8 +62,8 @@ TEST_F(LedgerScreensFromMenu, EachScreenRunsBetweenTheMenuWindows) {
     keys.push_back(vp.snap());  // the main menu
     for (int key : m.choose) keys.push_back(key);
     keys.push_back(Step([&] {
-      menu_during.push_back(ledger_menu_window());
-      backdrop_during.push_back(ledger_backdrop_window());
+      menu_during.push_back(shell_menu_window());
+      backdrop_during.push_back(shell_backdrop_window());
     }));
     keys.push_back(vp.snap());  // the screen
     keys.push_back('X');

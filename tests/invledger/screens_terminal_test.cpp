@@ -21,15 +21,11 @@ struct Visit {
 
 TEST(LedgerScreensInTmux, EachDataScreenOpensAndLeavesToTheMainMenu) {
   if (!tmuxtest::Session::available()) GTEST_SKIP() << "tmux is not installed";
-  const std::string program = std::string(DBKIT_BINARY_DIR) + "/invledger";
-  const std::string dbktool = std::string(DBKIT_BINARY_DIR) + "/dbktool";
-  ASSERT_TRUE(std::filesystem::exists(program)) << program << " is not built";
-  ASSERT_TRUE(std::filesystem::exists(dbktool)) << dbktool << " is not built";
+  ASSERT_TRUE(std::filesystem::exists(tmuxtest::built("invledger"))) << "not built";
+  ASSERT_TRUE(std::filesystem::exists(tmuxtest::built("dbktool"))) << "not built";
 
   tmuxtest::Session t("invledger_screens");
-  t.start("cd " + tmuxtest::quoted(t.dir().string()) + " && " + tmuxtest::quoted(dbktool) +
-          " init invledger --demo >/dev/null && stty -a > before.txt; " +
-          tmuxtest::quoted(program) + "; echo $? > status.txt; stty -a > after.txt; sleep 20");
+  t.run_program("invledger", true);
 
   auto at_main_menu = [](const std::string& s) {
     return has(s, " Kestrow Investment Ledger v6a ") && has(s, "Stock Names & User Valuations") &&
@@ -74,9 +70,7 @@ TEST(LedgerScreensInTmux, EachDataScreenOpensAndLeavesToTheMainMenu) {
 
   t.keys("Q");
   t.keys("Enter");
-  ASSERT_TRUE(t.wait_for_file("after.txt")) << t.screen();
-  EXPECT_EQ(tmuxtest::read_file(t.dir() / "status.txt"), "0\n");
-  EXPECT_EQ(tmuxtest::read_file(t.dir() / "after.txt"), tmuxtest::read_file(t.dir() / "before.txt"));
+  ASSERT_EQ(t.ended_with(0), "") << t.screen();
   EXPECT_FALSE(has(t.screen(), "Kestrow"));
 }
 

@@ -389,7 +389,7 @@ TEST_F(LedgerScreens, RecordModifiedAndAddedThroughTheFormAreStored) {
     // Read back once the program has closed its books.
     d4close_every();
     const std::vector<std::string> after = stored_records(file);
-    open_books(books);
+    ledger_open_books(books);
     ASSERT_EQ(after.size(), before.size() + 1);
     for (std::size_t r = 0; r < before.size(); ++r) {
       if (r + 1 == c.modified) {

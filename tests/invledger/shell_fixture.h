@@ -20,6 +20,8 @@
 #include "dbkit/platform/virtual.h"
 #include "dbkit/system/system.h"
 #include "tests/support/books_files.h"
+#include "tests/support/program_run.h"
+#include "tests/support/resource_levels.h"
 #include "tests/support/scratch_dir.h"
 #include "tests/support/screen_cells.h"
 #include "dbkit/window/h4.h"
@@ -38,13 +40,7 @@ struct Figures {
   bool operator==(const Figures&) const = default;
 };
 
-inline int records_in_use(const H4Table& t) {
-  int n = 0;
-  if (!h4created(t)) return 0;
-  for (int h = 0; h < h4count(t); ++h)
-    if (h4in_use(t, static_cast<std::int16_t>(h))) ++n;
-  return n;
-}
+using testlevels::records_in_use;
 
 struct Shot : ScreenCells {
   Figures figures;
@@ -74,19 +70,11 @@ class ShellTest : public ::testing::Test {
 
   // Runs the program with the keys; returns its status and whether it ended
   // through the end of the process (rather than by returning).
-  struct Outcome {
-    int status;
-    bool exited;
-  };
+  using Outcome = ProgramOutcome;
   Outcome run(const std::vector<int>& keys) {
     script.assign(keys.begin(), keys.end());
     shots.clear();
-    Outcome o{-1, false};
-    try {
-      o.status = invledger_main();
-    } catch (const dbkit::platform::ProcessExit& e) {
-      o = {e.status, true};
-    }
+    const Outcome o = run_to_end(invledger_main);
     EXPECT_TRUE(script.empty()) << script.size() << " keys were not read";
     return o;
   }

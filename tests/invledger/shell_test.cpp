@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "dbkit/shell/shell.h"
 #include "shell_fixture.h"
 
 namespace k = dbkit::keys;
@@ -236,7 +237,7 @@ bool is_shown(std::int16_t w) {
 
 template <int N>
 void record_action(LedgerBooks&) {
-  std::int16_t m = ledger_menu_window(), b = ledger_backdrop_window();
+  std::int16_t m = shell_menu_window(), b = shell_backdrop_window();
   g_seen.push_back(Seen{N, m >= 0 && w4is_window(m), is_shown(m), b >= 0 && w4is_window(b),
                         is_shown(b)});
 }

@@ -1,6 +1,8 @@
 // Books for the program tests: `dbktool init` run in-process in the current
-// folder (on a platform of its own that turns error reports into lines), and
-// a snapshot of every file of a folder to show that nothing changed.
+// folder (on a platform of its own that turns error reports into lines),
+// every index of a program's books checked against its table, a table's
+// file without its date of last update, and a snapshot of every file of a
+// folder to show that nothing changed.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -13,6 +15,7 @@
 #include "dbkit/platform/virtual.h"
 #include "dbkit/table/d4.h"
 #include "tests/support/file_bytes.h"
+#include "tools/books_schema.h"
 #include "tools/dbktool.h"
 
 namespace testbooks {
@@ -43,6 +46,29 @@ inline void make_books(const std::string& program, bool demo = false) {
   if (demo) args.push_back("--demo");
   InitResult r = dbktool(args);
   ASSERT_EQ(r.status, 0) << r.out << (r.errors.empty() ? "" : r.errors[0]);
+}
+
+// `dbktool check` here on each table of the program's books with every
+// index its schema gives it: each must be sound.
+inline void expect_books_sound(const std::string& program) {
+  const char* text = books_schema_text(program);
+  ASSERT_NE(text, nullptr) << program;
+  BooksSchema schema;
+  ASSERT_EQ(books_schema_read(text, schema), "") << program;
+  ASSERT_FALSE(schema.tables.empty()) << program;
+  for (const SchemaTable& table : schema.tables) {
+    std::vector<std::string> args = {"check", table.name};
+    for (const SchemaIndex& index : table.indexes) args.push_back(index.name);
+    InitResult r = dbktool(args);
+    EXPECT_EQ(r.status, 0) << table.name << ": " << r.out;
+  }
+}
+
+// A table's file without its header's date of last update.
+inline std::string undated(const std::string& file) {
+  std::string bytes = testfiles::read_file(file);
+  if (bytes.size() > 4) bytes.replace(1, 3, "---");
+  return bytes;
 }
 
 // Every file of the folder by name, with its bytes.

@@ -1,7 +1,9 @@
 // Builds the leading bytes of a dBASE III table file from a field list: the
-// 32-byte header, one 32-byte descriptor a field and the terminator. Used by
-// tests, benchmarks and fuzz targets to write tables without the library;
-// header-only so that every one of them can include it.
+// 32-byte header, one 32-byte descriptor a field and the terminator; the
+// bytes of a record from its field values; and the stored records of a
+// table file's bytes. Used by tests, benchmarks and fuzz targets to write
+// and read tables without the library; header-only so that every one of
+// them can include it.
 #pragma once
 
 #include <algorithm>
@@ -53,6 +55,39 @@ inline std::string head(const std::vector<Field>& fields, std::uint32_t records,
   }
   h += '\x0D';
   return h;
+}
+
+// One stored field: cut to its width, characters left-aligned, numbers
+// right-aligned.
+inline std::string stored(const Field& f, const std::string& value) {
+  std::string v = value.substr(0, static_cast<std::size_t>(f.width));
+  const std::string pad(static_cast<std::size_t>(f.width) - v.size(), ' ');
+  return f.type == 'N' ? pad + v : v + pad;
+}
+
+// A record's bytes, its deletion flag blank; fields without a value blank.
+inline std::string record(const std::vector<Field>& fields, const std::vector<std::string>& values) {
+  std::string b = " ";
+  for (std::size_t i = 0; i < fields.size(); ++i)
+    b += stored(fields[i], i < values.size() ? values[i] : "");
+  return b;
+}
+
+// The records a table file's bytes hold as its header counts them (those
+// the file is too short for left out), each with its deletion flag first.
+inline std::vector<std::string> records(const std::string& bytes) {
+  if (bytes.size() < 32) return {};
+  auto u16 = [&](std::size_t at) {
+    return static_cast<std::size_t>(static_cast<unsigned char>(bytes[at]) |
+                                    (static_cast<unsigned char>(bytes[at + 1]) << 8));
+  };
+  std::size_t count = 0;
+  for (int i = 3; i >= 0; --i) count = count * 256 + static_cast<unsigned char>(bytes[4 + i]);
+  const std::size_t header = u16(8), length = u16(10);
+  std::vector<std::string> out;
+  for (std::size_t r = 0; r < count && header + (r + 1) * length <= bytes.size(); ++r)
+    out.push_back(bytes.substr(header + r * length, length));
+  return out;
 }
 
 }  // namespace dbfbytes

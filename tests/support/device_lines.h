@@ -1,5 +1,6 @@
 // The bytes a report sent to a device, as lines: split at each CR LF, a form
-// feed staying at the start of the line that follows it; and an expected
+// feed staying in the line it stands in, between the line ends around it
+// (a report that writes from row 1 sends one right after it); and an expected
 // line built from texts placed at columns, as a device reaches a column with
 // blanks.
 #pragma once

@@ -15,6 +15,7 @@
 #include "dbkit/platform/virtual.h"
 #include "dbkit/window/window_record.h"
 #include "tests/support/books_files.h"
+#include "tests/support/program_run.h"
 #include "tests/support/scratch_dir.h"
 
 class SnapPlatform : public dbkit::platform::VirtualPlatform {
@@ -42,20 +43,12 @@ class StartupTest : public ::testing::Test {
     scratch_.remove();
   }
 
-  struct Outcome {
-    int status = -1;
-    bool exited = false;
-  };
+  using Outcome = ProgramOutcome;
   // Runs `program` with the keys; its status and whether it ended the process.
   Outcome run(int (*program)(), const std::vector<int>& keys) {
     vp.push_keys(keys);
     vp.screens.clear();
-    Outcome o;
-    try {
-      o.status = program();
-    } catch (const dbkit::platform::ProcessExit& e) {
-      o = {e.status, true};
-    }
+    const Outcome o = run_to_end(program);
     EXPECT_EQ(vp.keys_left(), 0u) << "keys not read";
     return o;
   }

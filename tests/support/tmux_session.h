@@ -1,7 +1,7 @@
 // A tmux server of a test's own, 80 x 25 without a status line, in a scratch
-// folder: starting a shell command in it, sending keys, reading the pane and
-// waiting until it shows something. Header-only; tests that need a real
-// terminal include it.
+// folder: starting a shell command or a built program of the suite in it,
+// sending keys, reading the pane and waiting until it shows something.
+// Header-only; tests that need a real terminal include it.
 #pragma once
 
 #include <unistd.h>
@@ -46,6 +46,11 @@ inline std::string read_file(const std::filesystem::path& p) {
 
 inline bool has(const std::string& s, const std::string& part) {
   return s.find(part) != std::string::npos;
+}
+
+// The path of a program the suite builds.
+inline std::string built(const std::string& name) {
+  return std::string(DBKIT_BINARY_DIR) + "/" + name;
 }
 
 // The cells of a `capture-pane -p -e` text that are not blank: each row the
@@ -109,7 +114,10 @@ class Session {
   explicit Session(const std::string& tag) {
     scratch_.make(tag, testfiles::ScratchDir::kStayOutside);
     dir_ = scratch_.path();
-    socket_ = tag + "_" + std::to_string(::getpid());
+    // A server of its own for each session, so that one started right after
+    // another's end in the same process never reaches the server going away.
+    static int sessions = 0;
+    socket_ = tag + "_" + std::to_string(::getpid()) + "_" + std::to_string(++sessions);
     std::ofstream(dir_ / "tmux.conf") << "set -g status off\nset -g default-size 80x25\n";
   }
   ~Session() {
@@ -125,6 +133,35 @@ class Session {
   void start(const std::string& script) const {
     shell_output(tmux("new-session -d -s main -x 80 -y 25 " + quoted(script)));
   }
+  // Runs the built program `name` in the session's folder (or in `folder`
+  // below it), after `dbktool init NAME --demo` has made demo books there
+  // when `demo_books`; the terminal's modes before and after the run and the
+  // program's status are kept in before.txt, after.txt and status.txt of the
+  // session's folder.
+  void run_program(const std::string& name, bool demo_books,
+                   const std::string& folder = std::string()) const {
+    const std::filesystem::path here = folder.empty() ? dir_ : dir_ / folder;
+    std::string script = "cd " + quoted(here.string()) + " && ";
+    if (demo_books) script += quoted(built("dbktool")) + " init " + name + " --demo >/dev/null && ";
+    script += "stty -a > " + quoted((dir_ / "before.txt").string()) + "; " + quoted(built(name)) +
+              "; echo $? > " + quoted((dir_ / "status.txt").string()) + "; stty -a > " +
+              quoted((dir_ / "after.txt").string()) + "; sleep 20";
+    start(script);
+  }
+  // After run_program: waits for the program to end; "" when it ended with
+  // `status` and left the terminal's modes as it found them (line editing
+  // on), otherwise what went wrong.
+  std::string ended_with(int status) const {
+    if (!wait_for_file("after.txt")) return "the program did not end";
+    const std::string got = file("status.txt");
+    if (got != std::to_string(status) + "\n") return "status " + got;
+    if (file("after.txt") != file("before.txt")) return "the terminal's modes changed";
+    if (!has(file("after.txt"), " icanon")) return "line editing is off";
+    return "";
+  }
+  // What the session's folder holds in `name` ("" when nothing).
+  std::string file(const std::string& name) const { return read_file(dir_ / name); }
+
   std::string screen() const { return shell_output(tmux("capture-pane -p -t main")); }
   // The screen with its colours and attributes as escape sequences.
   std::string cells() const { return shell_output(tmux("capture-pane -p -e -t main")); }
@@ -160,7 +197,10 @@ class Session {
 
  private:
   std::string tmux(const std::string& args) const {
-    return "tmux -L " + socket_ + " -f " + quoted((dir_ / "tmux.conf").string()) + " " + args;
+    // UTF-8 both ways, so that the programs' box characters and pound sign
+    // are read back as they are shown.
+    return "LANG=C.UTF-8 tmux -u -L " + socket_ + " -f " + quoted((dir_ / "tmux.conf").string()) +
+           " " + args;
   }
 
   testfiles::ScratchDir scratch_;

@@ -1,0 +1,52 @@
+// What a program holds at a moment, for tests that run it many times over
+// and check it stays at the same level: the records in use in a record
+// table (windows, fields, menu items, index blocks), the windows defined and
+// not closed, and the process's open file descriptors; and the windows,
+// fields, index blocks and descriptors taken together as one level.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+
+#include "dbkit/table/index/index_internal.h"
+#include "dbkit/window/h4.h"
+#include "dbkit/window/window.h"
+#include "dbkit/window/window_record.h"
+
+namespace testlevels {
+
+inline int records_in_use(const H4Table& t) {
+  if (!h4created(t)) return 0;
+  int n = 0;
+  for (int h = 0; h < h4count(t); ++h)
+    if (h4in_use(t, static_cast<std::int16_t>(h))) ++n;
+  return n;
+}
+
+inline int open_descriptors() {
+  int n = 0;
+  for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator("/proc/self/fd")) ++n;
+  return n;
+}
+
+// Windows defined and not closed, the whole-screen window aside.
+inline int windows_in_use() {
+  int n = 0;
+  for (std::int16_t h = 1; h < 64; ++h)
+    if (w4is_window(h)) ++n;
+  return n;
+}
+
+// The windows, data-entry fields and index blocks in use and the open
+// descriptors: what a report run must leave as it found it.
+struct Level {
+  int windows, fields, blocks, descriptors;
+  bool operator==(const Level&) const = default;
+};
+
+inline Level level() {
+  return {records_in_use(w4window_table()), records_in_use(w4field_table()),
+          records_in_use(dbkit::ndx::block_table()), open_descriptors()};
+}
+
+}  // namespace testlevels
