@@ -285,11 +285,12 @@ void dbktool_register_browse() {
                     "other index files of the table in its folder are listed\n"
                     "on standard error with the `dbktool reindex` command\n"
                     "that rebuilds them.\n"
-                    "Keys: Up/Down and PgUp/PgDn move, Home/End (Ctrl-Home,\n"
-                    "Ctrl-End) go to the first and last record; M modifies,\n"
-                    "A adds, D marks and U unmarks for deletion, Z switches\n"
-                    "list and form, F1 or H shows the help, X or Esc leaves;\n"
-                    "in a form Enter, Up/Down move between fields, PgDn or\n"
+                    "Keys: Up/Down and PgUp/PgDn move, T and B go to the\n"
+                    "top and bottom record; M modifies, A adds, D marks\n"
+                    "and U unmarks for deletion, Z switches list and form,\n"
+                    "F1 or H shows the help, X or Esc leaves; in a form\n"
+                    "Enter, Up/Down move between fields, Ctrl-Home and\n"
+                    "Ctrl-End go to the first and last field, PgDn or\n"
                     "Ctrl-W saves and Esc drops the change.\n",
                     dbktool_browse});
 }

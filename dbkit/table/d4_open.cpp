@@ -50,8 +50,8 @@ void free_buffers(D4Table* t) {
 
 // Reads the header and the field descriptors of the open file `fd` into
 // `t` and gives it its field list and its record buffer block. 0; -1 after
-// the report (200 not a database, 260 record too long, 900 no memory), with
-// whatever was taken left in `t` for free_buffers.
+// the report (200 not a database or no field in it, 260 record too long,
+// 900 no memory), with whatever was taken left in `t` for free_buffers.
 int load_layout(D4Table* t, int fd, const char* completed) {
   auto not_a_database = [&]() {
     w4report(200, completed);
@@ -95,6 +95,10 @@ int load_layout(D4Table* t, int fd, const char* completed) {
     w4report(260);
     return -1;
   }
+  // A header with no room for one descriptor is not a table: its records
+  // would start inside the 32-byte file header, so writing record 1 or
+  // stamping the count at close would overwrite one with the other.
+  if (fields.empty()) return not_a_database();
 
   t->record_length = static_cast<std::int32_t>(record_length);
   t->field_count = static_cast<std::int16_t>(fields.size());

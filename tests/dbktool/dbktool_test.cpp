@@ -95,8 +95,10 @@ TEST_F(DbktoolTest, HelpNamesTheKeyLanguageAndTheBrowseKeys) {
   };
   for (int i = dbkit::expr::kFirstNamed; i < dbkit::expr::kEntryCount; ++i)
     EXPECT_TRUE(named(dbkit::expr::kEntries[i].name)) << dbkit::expr::kEntries[i].name;
-  for (const char* key : {"PgUp/PgDn", "Ctrl-Home", "F1", "Esc", "Ctrl-W"})
+  for (const char* key : {"PgUp/PgDn", "T and B go to the", "Ctrl-Home", "F1", "Esc", "Ctrl-W"})
     EXPECT_NE(out.find(key), std::string::npos) << key;
+  // The bar takes Home and End for its own items: they do not move records.
+  EXPECT_EQ(out.find("Home/End"), std::string::npos);
   EXPECT_NE(out.find("dbktool init invledger|fxcashbook"), std::string::npos);
 }
 
@@ -280,6 +282,40 @@ TEST_F(DbktoolTest, CreatedTableReadsWithDbfread) {
             "1, 0)]\n"
             "['A1', 12.5, datetime.date(1991, 12, 31), True]\n"
             "['B2', -3.0, None, False]\n");
+}
+
+// pgdbf is a stricter reader than dbfread: it insists on the terminator
+// right after the descriptors, a header length that fits them, and whole
+// records. A table made, filled (blank and negative numbers, a blank date,
+// a row marked deleted) and appended to again converts there row for row.
+TEST_F(DbktoolTest, ImportedTableConvertsWithPgdbf) {
+  if (access("/usr/bin/pgdbf", X_OK) != 0) GTEST_SKIP() << "no /usr/bin/pgdbf";
+  ASSERT_EQ(run({"create", "PG", "NAME:C:6", "AMT:N:8:2", "QTY:N:3", "WHEN:D", "OK:L"}), 0)
+      << err;
+  write_file("in.csv",
+             "*,NAME,AMT,QTY,WHEN,OK\n"
+             ",Smith,12.5,7,19991231,T\n"
+             "*,Gone,1,1,20000101,T\n"
+             ", lead,-0.05,-12,,F\n"
+             ",,,,20240229,?\n");
+  ASSERT_EQ(run({"import", "PG", "in.csv"}), 0) << err;
+  write_file("more.csv", "NAME,QTY\nlast,999\n");
+  ASSERT_EQ(run({"import", "PG", "more.csv"}), 0) << err;
+  FILE* p = popen("/usr/bin/pgdbf -P -D -C PG.DBF 2>&1", "r");
+  ASSERT_NE(p, nullptr);
+  char buf[2048];
+  std::string got;
+  std::size_t n;
+  while ((n = fread(buf, 1, sizeof buf, p)) > 0) got.append(buf, n);
+  EXPECT_EQ(pclose(p), 0) << got;
+  const std::size_t rows = got.find("STDIN\n");
+  ASSERT_NE(rows, std::string::npos) << got;
+  EXPECT_EQ(got.substr(rows + 6),
+            "Smith\t12.50\t7\t1999-12-31\tt\n"
+            " lead\t-0.05\t-12\t\\N\tf\n"
+            "\t\\N\t\\N\t2024-02-29\tf\n"
+            "last\t\\N\t999\t\\N\tf\n"
+            "\\.\nCOMMIT;\n");
 }
 
 // Text is code page 437 in the file and UTF-8 outside: imported, dumped

@@ -22,6 +22,15 @@ TEST_F(D4DamagedTest, HeadersThatCannotBeReadAreNotADatabase) {
   set16(negative, 8, 0x8001);
   std::string beyond = good;
   set16(beyond, 8, 4000);
+  // A header length that leaves no room for a single field descriptor:
+  // the records would start inside the file header, and writing one would
+  // overwrite the version, date and count.
+  std::string inside = good;
+  set16(inside, 8, 12);
+  std::string no_field = good;
+  set16(no_field, 8, 33);
+  std::string terminator_first = good;
+  terminator_first[32] = 0x0D;
   struct Case {
     const char* what;
     std::string bytes;
@@ -30,6 +39,9 @@ TEST_F(D4DamagedTest, HeadersThatCannotBeReadAreNotADatabase) {
       {"nine bytes", good.substr(0, 9)},
       {"negative header length", negative},
       {"header longer than the file", beyond},
+      {"header length 12, inside the file header", inside},
+      {"header length 33, no descriptor", no_field},
+      {"terminator where the first descriptor starts", terminator_first},
   };
   write_file("GOOD.DBF", good);
   write_file("OTHER.DBF", good);
@@ -100,17 +112,6 @@ TEST_F(D4DamagedTest, OddTypesAndWidthsReadSafely) {
   }
   EXPECT_EQ(std::string(f4data_at(f4ref("D")), 3), "abc");
   EXPECT_EQ(f4as_double(f4ref("D")), 0.0) << "an illegal date reads as 0";
-}
-
-TEST_F(D4DamagedTest, HeaderShorterThanItsFirstDescriptor) {
-  std::string bytes = table_bytes({{"A", 'C', 3}}, {"abc"});
-  set16(bytes, 8, 12);
-  write_file("SHORT.DBF", bytes);
-  ASSERT_GE(d4open_table("SHORT"), 0);
-  EXPECT_EQ(current()->field_count, 0);
-  EXPECT_EQ(current()->record_length, 1);
-  EXPECT_GT(d4record_count(), 0);
-  EXPECT_EQ(d4last(), 0);
 }
 
 }  // namespace
