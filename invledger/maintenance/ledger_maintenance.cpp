@@ -8,6 +8,7 @@
 
 #include <initializer_list>
 
+#include "dbkit/platform/platform.h"
 #include "dbkit/table/d4.h"
 #include "dbkit/table/index/index.h"
 #include "dbkit/window/error.h"
@@ -33,6 +34,14 @@ void rebuild(std::int16_t table, std::initializer_list<std::int16_t> indexes) {
   }
 }
 
+// Writes a progress line and shows it now: the table work after it changes
+// nothing on the screen, so the terminal would otherwise show it only at the
+// next key.
+void show_progress(std::int16_t row, const char* text) {
+  w4put_text(row, 1, text);
+  dbkit::platform::platform().present();
+}
+
 }  // namespace
 
 void ledger_pack(LedgerBooks&) {
@@ -40,13 +49,13 @@ void ledger_pack(LedgerBooks&) {
   ledger_close_menu_window();
   if (shell_backdrop_window() >= 0) w4current(shell_backdrop_window());
 
-  w4put_text(1, 1, "Packing options");
+  show_progress(1, "Packing options");
   pack_table("INVEST1", {"INV1"});
-  w4put_text(2, 1, "Packing investments & cashbook");
+  show_progress(2, "Packing investments & cashbook");
   pack_table("INVEST2", {"INV2", "INV3", "INV4", "INV5"});
-  w4put_text(3, 1, "Packing names");
+  show_progress(3, "Packing names");
   pack_table("INVEST3", {"INV6", "INV7"});
-  w4put_text(4, 1, "Packing names");
+  show_progress(4, "Packing names");
   pack_table("INVEST4", {"INV8"});
 
   w4message("Press a key to continue", static_cast<const char*>(nullptr));
@@ -58,12 +67,12 @@ void ledger_reindex(LedgerBooks& books) {
   // progress lines, each below the last.
   w4clear_rows(-1);
   rebuild(books.invest1, {books.inv1});
-  w4put_text(static_cast<std::int16_t>(w4cursor_row() + 1), 1, "Reindexing Cashbook please wait");
+  show_progress(static_cast<std::int16_t>(w4cursor_row() + 1), "Reindexing Cashbook please wait");
   rebuild(books.invest2, {books.inv2, books.inv3, books.inv4, books.inv5});
-  w4put_text(static_cast<std::int16_t>(w4cursor_row() + 2), 1, "Reindexing Names please wait");
+  show_progress(static_cast<std::int16_t>(w4cursor_row() + 2), "Reindexing Names please wait");
   rebuild(books.invest3, {books.inv6, books.inv7});
-  w4put_text(static_cast<std::int16_t>(w4cursor_row() + 2), 1,
-             "Reindexing Investment Ledger Names please wait");
+  show_progress(static_cast<std::int16_t>(w4cursor_row() + 2),
+                "Reindexing Investment Ledger Names please wait");
   rebuild(books.invest4, {books.inv8});
   // The shell hides and closes both menu windows as soon as this returns.
 }

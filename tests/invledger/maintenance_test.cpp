@@ -130,3 +130,54 @@ TEST_F(LedgerMaintenance, ReindexRepairsAnIndexAnotherProgramLeftHalfChanged) {
 }
 
 }  // namespace
+
+namespace {
+
+// A terminal shows only what is presented to it: each progress line must be
+// presented before the table work it announces, not only at the next key.
+// The pack of the last table and the last rebuild each rewrite INVEST4's
+// files, so their bytes at the present that first shows a line tell
+// whether that work had started.
+TEST_F(LedgerMaintenance, ProgressLinesArePresentedBeforeTheWorkTheyAnnounce) {
+  struct Case {
+    const char* what;
+    std::vector<int> keys;
+    const char* line;
+    const char* file;  // rewritten by the work after the line
+  } cases[] = {
+      {"pack", {'P', k::kEnter, ' ', k::kEsc}, "Packing names", "INVEST4.DBF"},
+      {"reindex", {'R', 'R', k::kEnter, k::kEsc}, "Reindexing Investment Ledger Names", "INV8.NDX"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // A record to pack away, and a stock added behind its index's back so
+    // that the rebuild changes the index.
+    testbooks::mark_deleted("INVEST4", {1});
+    testfiles::write_file("more.csv", "STNAME,STOCKNO\nCanal Holdings,6\n");
+    ASSERT_EQ(testbooks::dbktool({"import", "INVEST4", "more.csv"}).status, 0);
+    std::filesystem::remove("more.csv");
+    const std::string before = testfiles::read_file(c.file);
+    std::string at_line;  // the file when the line was first presented
+    bool seen = false;
+    vp.on_present = [&] {
+      if (!seen && has(vp.screen_text(), c.line)) {
+        seen = true;
+        at_line = testfiles::read_file(c.file);
+      }
+    };
+    Outcome o = run(invledger_main, c.keys);
+    vp.on_present = nullptr;
+    EXPECT_EQ(o.status, 0);
+    ASSERT_TRUE(seen) << c.line << " never presented";
+    EXPECT_EQ(at_line, before) << "presented only after the work";
+    EXPECT_NE(testfiles::read_file(c.file), before) << "the work changed the file";
+    d4close_every();
+    for (const char* f : {"INVEST1.DBF", "INVEST2.DBF", "INVEST3.DBF", "INVEST4.DBF", "INV1.NDX",
+                          "INV2.NDX", "INV3.NDX", "INV4.NDX", "INV5.NDX", "INV6.NDX", "INV7.NDX",
+                          "INV8.NDX"})
+      std::filesystem::remove(f);
+    testbooks::make_books("invledger", true);
+  }
+}
+
+}  // namespace

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,13 @@ class SnapPlatform : public dbkit::platform::VirtualPlatform {
   int read_key() override {
     screens.push_back(screen_text());
     return VirtualPlatform::read_key();
+  }
+  // Run each time display memory is presented to the terminal (a real
+  // terminal shows only what was presented), when a test sets it.
+  std::function<void()> on_present;
+  void present() override {
+    if (on_present) on_present();
+    VirtualPlatform::present();
   }
 };
 
