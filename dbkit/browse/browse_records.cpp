@@ -86,7 +86,13 @@ int edit_step(int flag) {
   w4current(s.data_window);
   w4show(s.data_window);
   prepare_fields_for_edit();
-  if (modify) release_locks();
+  if (modify) {
+    release_locks();
+  } else {
+    // The new record is live: its line loses any marker it showed before.
+    if (G4Field* f = g4field(g4first_field(s.data_window)))
+      w4put_text(f->row, static_cast<std::int16_t>(f->col - 1), " ");
+  }
   w4current(s.data_window);
   s.pending = g4read_form();
   d4current(s.table);
@@ -124,6 +130,9 @@ void add_record(int flag) {
     d4move_to(0);
   } else {
     reread();
+    // A copy of a record marked for deletion is added unmarked: the user
+    // asked for a new record, not for one that the next pack removes.
+    if (unsigned char* record = d4record_buffer(s.table)) record[0] = ' ';
   }
   const int old_line = s.current_line;
   s.current_line =

@@ -357,3 +357,41 @@ TEST(BrowseScreen, PagingWhileABoxIsOpen) {
             (std::vector<std::string>{"EMIL", "FAY", "GUS", "HAL"}));
   EXPECT_EQ(cursor_line(s.vp.snaps[1]), 3);
 }
+
+// A record added while the shown record is marked for deletion is a live
+// record: its line shows no marker while it is typed and it is stored
+// unmarked, also when it is a copy of the marked record (which stays marked).
+TEST(BrowseScreen, RecordAddedBesideAMarkedRecordIsLive) {
+  struct Case {
+    const char* what;
+    bool browse;
+    int add_key;
+  };
+  const Case cases[] = {{"copy in the list", true, 'C'},
+                        {"copy in the form", false, 'C'},
+                        {"blank in the form", false, 'A'}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Session s;
+    write_people(ten_people(), {false, true});
+    open_people({});
+    if (c.browse) s.vp.script({'Z'});
+    s.vp.script({k::kDown, c.add_key, kSnap});
+    if (c.add_key == 'A') s.vp.script_text("NEW");
+    s.vp.script({k::kEnter, k::kEnter, k::kEnter, 'X'});
+    run_screen();
+    ASSERT_EQ(s.vp.snaps.size(), 1u);
+    // The line being typed is the page's last (browse) or the form's row.
+    const int row = c.browse ? kFirstLineRow + 3 : kFormRow;
+    const int col = c.browse ? kNameCol - 1 : kFormCol - 1;
+    EXPECT_EQ(row_of(s.vp.snaps[0], row)[col], ' ');
+    d4close_every();
+    const auto recs = stored_records("PEOPLE.DBF");
+    ASSERT_EQ(recs.size(), 11u);
+    EXPECT_EQ(recs[1][0], '*');
+    EXPECT_EQ(recs[10][0], ' ');
+    if (c.add_key == 'C') {
+      EXPECT_EQ(recs[10].substr(1), recs[1].substr(1));
+    }
+  }
+}
