@@ -9,6 +9,7 @@
 #include "dbkit/table/d4.h"
 #include "dbkit/table/u4.h"
 #include "dbkit/window/window.h"
+#include "dbkit/window/window_record.h"
 
 namespace dbkit::browse {
 
@@ -76,11 +77,33 @@ void draw_line(int line) {
     d4current(s.table);
     w4current(s.data_window);
   }
-  if (G4Field* f = first_field_of(s.data_window)) {
-    w4put_text(f->row, static_cast<std::int16_t>(f->col - 1),
-               d4is_deleted() == 1 ? "*" : " ");
-  }
+  draw_marker(d4is_deleted() == 1);
   g4show_all();
+}
+
+// The marker stands one column left of the data window's first field. A
+// first field at the window's left edge has no such column inside the
+// window, where the marker would land under the field and never show: it is
+// then drawn on the frame's left side, which comes back when the mark goes.
+void draw_marker(bool deleted) {
+  Screen& s = screen();
+  G4Field* f = first_field_of(s.data_window);
+  if (f == nullptr) return;
+  if (f->col > 0) {
+    w4put_text(f->row, static_cast<std::int16_t>(f->col - 1),
+               deleted ? "*" : " ");
+    return;
+  }
+  const W4Window* w = w4record(s.data_window);
+  if (w == nullptr || w->frame == nullptr || w->output_handle >= 0 ||
+      f->row < 0 || f->row >= w->rows || w->first_col < 1)
+    return;
+  const char cell[2] = {deleted ? '*' : w->frame[2], '\0'};
+  const std::int16_t was = w4current(0);
+  w4put_coloured(static_cast<std::int16_t>(w->first_row + f->row),
+                 static_cast<std::int16_t>(w->first_col - 1), cell, 1,
+                 w->frame_colour);
+  w4current(was);
 }
 
 void fill_page(std::int32_t record) {

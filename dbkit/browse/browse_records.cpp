@@ -90,8 +90,7 @@ int edit_step(int flag) {
     release_locks();
   } else {
     // The new record is live: its line loses any marker it showed before.
-    if (G4Field* f = g4field(g4first_field(s.data_window)))
-      w4put_text(f->row, static_cast<std::int16_t>(f->col - 1), " ");
+    draw_marker(false);
   }
   w4current(s.data_window);
   s.pending = g4read_form();

@@ -53,6 +53,8 @@ void synchronise();
 
 // --- Drawing ------------------------------------------------------------------
 void draw_line(int line);
+// The deletion marker of the line whose fields are set.
+void draw_marker(bool deleted);
 void fill_page(std::int32_t record);
 void redraw_around();
 void place_cursor();

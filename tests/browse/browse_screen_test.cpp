@@ -6,9 +6,11 @@
 #include "browse_fixture.h"
 #include "browse_session.h"
 #include "dbkit/browse/browse.h"
+#include "dbkit/get/get.h"
 #include "dbkit/platform/keys.h"
 #include "dbkit/table/d4.h"
 #include "dbkit/table/d4_internal.h"
+#include "dbkit/window/window.h"
 
 using namespace browse_test;
 namespace k = dbkit::keys;
@@ -394,4 +396,40 @@ TEST(BrowseScreen, RecordAddedBesideAMarkedRecordIsLive) {
       EXPECT_EQ(recs[10].substr(1), recs[1].substr(1));
     }
   }
+}
+
+namespace {
+
+// A list whose first field stands at the window's left edge, as the ledger's
+// transactions list has it.
+std::int16_t edge_browse_line() {
+  w4new(1, 0, 10, 79);
+  w4set_border(kW4DoubleFrame, 7);
+  w4keep_image();
+  w4show(-1);
+  g4drop_all(0);
+  g4from_field(-1, 0, f4ref("NAME"));
+  g4from_field(-1, 11, f4ref("AMOUNT"));
+  return w4current(-1);
+}
+
+}  // namespace
+
+// With no column left of the first field inside the window the marker stands
+// on the frame's left side, over which the frame comes back when the mark is
+// cleared; the field itself is not written over.
+TEST(BrowseScreen, MarkerOfAListStartingAtTheLeftEdgeStandsOnTheFrame) {
+  Session s;
+  write_people(ten_people(), {false, false, true});
+  open_people({});
+  s.vp.script({'Z', kSnap, k::kDown, 'D', kSnap, 'U', kSnap, 'X'});
+  b4browse_edit(edge_browse_line, people_edit_form);
+  ASSERT_EQ(s.vp.snaps.size(), 3u);
+  const int first = kFirstLineRow;
+  // CARL, stored marked, shows it when the page is drawn.
+  EXPECT_EQ(row_of(s.vp.snaps[0], first + 2).substr(0, 5), "*CARL");
+  EXPECT_EQ(row_of(s.vp.snaps[0], first + 1).substr(0, 4), "\xba" "BEN");
+  EXPECT_EQ(row_of(s.vp.snaps[1], first + 1).substr(0, 4), "*BEN");
+  EXPECT_EQ(row_of(s.vp.snaps[2], first + 1).substr(0, 4), "\xba" "BEN");
+  EXPECT_EQ(s.vp.snaps[2].attr(first + 1, 0), 7);
 }
