@@ -135,7 +135,10 @@ bool Platform::write_device(int handle, std::span<const std::uint8_t> bytes) {
 // column 0, LF goes down a row, BS steps back within the row, TAB moves to
 // the next multiple of 8, BEL rings, FF clears the screen to attribute 7 and
 // homes. Going down from the last row scrolls the whole screen up one line.
-// The hardware cursor is not moved: the windows own it.
+// As on a console, the hardware cursor then stands where the next byte will
+// go, so that a report on the screen shows it after its last text (after a
+// "press a key" prompt, say) and not where the last window left it; a
+// window that wants it elsewhere, or hidden, places it again.
 void Platform::teletype(std::span<const std::uint8_t> bytes) {
   if (bytes.empty()) return;
   // A console cursor moved off the screen by home_console's callers or a
@@ -148,7 +151,6 @@ void Platform::teletype(std::span<const std::uint8_t> bytes) {
     else
       ++console_row_;
   };
-  bool changed = false;
   for (std::uint8_t b : bytes) {
     switch (b) {
       case '\r':
@@ -182,7 +184,6 @@ void Platform::teletype(std::span<const std::uint8_t> bytes) {
         std::uint8_t* cell = vram_.data() + (console_row_ * kScreenCols + console_col_) * 2;
         cell[0] = b;
         cell[1] = kClearAttr;
-        changed = true;
         if (++console_col_ == kScreenCols) {
           console_col_ = 0;
           line_feed();
@@ -191,7 +192,9 @@ void Platform::teletype(std::span<const std::uint8_t> bytes) {
       }
     }
   }
-  if (changed) display_changed();
+  cursor_row_ = console_row_;
+  cursor_col_ = console_col_;
+  display_changed();
 }
 
 namespace {

@@ -1,6 +1,7 @@
 // The ledger report frame: heading bytes, settings read from the option
 // record, page checks and report ends on each destination, the range walk's
 // start, passes and stop, and the four name lookups with their found-rules.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -112,6 +113,26 @@ TEST_F(FrameTest, PageChecksAndReportEndsFollowTheDestination) {
           << screen;
     EXPECT_EQ(windows_in_use(), 0) << "the report window and any box are closed";
   }
+}
+
+// The option screen leaves the hardware cursor on its first field; a report
+// on the screen then shows it where the user is asked for a key, just after
+// the prompt, and not left over in the middle of the report's lines.
+TEST_F(FrameTest, ScreenStopsShowTheCursorJustAfterThePrompt) {
+  make_books({Option{}}, {});
+  vp.set_cursor(4, 21);
+  const std::string stop = " Press a key to continue";
+  std::vector<std::string> before_cursor;
+  vp.at_key = [&](int) {
+    const int col = vp.cursor_col();
+    const int from = std::max(col - static_cast<int>(stop.size()), 0);
+    before_cursor.push_back(vp.cursor_visible() ? vp.row_text(vp.cursor_row(), from, col - from)
+                                                : "(hidden)");
+  };
+  for (int i = 0; i < 3; ++i) vp.push_key(13);
+  run_lines(four_lines, settings(0, 0, 2, 1, 0));
+  EXPECT_EQ(before_cursor, std::vector<std::string>(3, stop));
+  vp.at_key = nullptr;
 }
 
 namespace {

@@ -110,7 +110,11 @@ TEST(Teletype, LineEndsBackspaceBellAndFormFeed) {
   EXPECT_EQ(p.bells(), 1);
   EXPECT_EQ(p.console_row(), 1);
   EXPECT_EQ(p.console_col(), 2);
-  EXPECT_EQ(p.cursor_row(), 10) << "the hardware cursor stays where the windows put it";
+  // The hardware cursor follows the console: it stands
+  // where the next byte goes, whatever a window left it at.
+  EXPECT_EQ(p.cursor_row(), 1);
+  EXPECT_EQ(p.cursor_col(), 2);
+  EXPECT_TRUE(p.cursor_visible());
   EXPECT_EQ(p.output(1), "ab\r\ncd\bX\a");
 
   // Handle 0 shares the same console cursor.
@@ -125,6 +129,8 @@ TEST(Teletype, LineEndsBackspaceBellAndFormFeed) {
   EXPECT_EQ(p.attr(12, 4), 7);
   EXPECT_EQ(p.console_row(), 0);
   EXPECT_EQ(p.console_col(), 0);
+  EXPECT_EQ(p.cursor_row(), 0);
+  EXPECT_EQ(p.cursor_col(), 0);
   p.write_device(1, "\b");
   EXPECT_EQ(p.console_col(), 0) << "backspace stops at column 0";
 }
