@@ -2,9 +2,7 @@
 // library's reset and a second start-up that finds everything as the first
 // did (windows, fields, menu items, tables, indexes, files, descriptors and
 // signal handlers), with the same main menu on the screen.
-#include <signal.h>
 
-#include <array>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -15,33 +13,14 @@
 #include "shell_fixture.h"
 #include "tests/support/dbf_bytes.h"
 #include "tests/support/file_bytes.h"
+#include "tests/support/resource_levels.h"
 
 namespace k = dbkit::keys;
 
 namespace {
 
-constexpr std::array kSignals = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP,
-                                 SIGCONT, SIGWINCH, SIGPIPE, SIGXFSZ};
-
-struct Level {
-  DbkitFigures figures;
-  int descriptors = 0;
-  std::vector<std::uintptr_t> handlers;
-  bool operator==(const Level&) const = default;
-};
-
-Level level() {
-  Level l;
-  l.figures = dbkit_figures();
-  for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator("/proc/self/fd"))
-    ++l.descriptors;
-  for (int sig : kSignals) {
-    struct sigaction sa {};
-    sigaction(sig, nullptr, &sa);
-    l.handlers.push_back(reinterpret_cast<std::uintptr_t>(sa.sa_handler));
-  }
-  return l;
-}
+using Level = testlevels::ProcessLevel;
+using testlevels::process_level;
 
 DbkitFigures g_opened;
 
@@ -66,7 +45,7 @@ TEST_F(ShellTest, StartsAgainAfterTheResetWithEverythingLevel) {
   d4open_table("BOOK");
   ASSERT_GE(i4create_file("BOOK", "NAME", 0), 0);
   reset_library();
-  const Level before = level();  // the key reader is no part of it
+  const Level before = process_level();  // the key reader is no part of it
   EXPECT_EQ(before.figures, DbkitFigures{});
 
   ledger_actions().open_files = open_books;
@@ -81,7 +60,7 @@ TEST_F(ShellTest, StartsAgainAfterTheResetWithEverythingLevel) {
   EXPECT_EQ(d4start(), -1) << "the storage stays started until the reset";
 
   EXPECT_EQ(reset_library(), 0);
-  EXPECT_EQ(level(), before);
+  EXPECT_EQ(process_level(), before);
   EXPECT_EQ(d4start(), 0) << "after the reset the storage starts afresh";
   reset_library();
 
@@ -94,5 +73,5 @@ TEST_F(ShellTest, StartsAgainAfterTheResetWithEverythingLevel) {
   EXPECT_EQ(g_opened.files, 2);
 
   reset_library();
-  EXPECT_EQ(level(), before);
+  EXPECT_EQ(process_level(), before);
 }

@@ -5,9 +5,7 @@
 // descriptors and signal handlers are back to where they started, and each
 // program shows the same main menu as on its first run.
 #include <gtest/gtest.h>
-#include <signal.h>
 
-#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -19,33 +17,14 @@
 #include "dbkit/system/system.h"
 #include "fxcashbook/fxcashbook.h"
 #include "invledger/ledger.h"
+#include "tests/support/resource_levels.h"
 #include "tests/support/scratch_dir.h"
 #include "tests/support/books_files.h"
 
 namespace {
 
-constexpr std::array kSignals = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP,
-                                 SIGCONT, SIGWINCH, SIGPIPE, SIGXFSZ};
-
-struct Level {
-  DbkitFigures figures;
-  int descriptors = 0;
-  std::vector<std::uintptr_t> handlers;
-  bool operator==(const Level&) const = default;
-};
-
-Level level() {
-  Level l;
-  l.figures = dbkit_figures();
-  for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator("/proc/self/fd"))
-    ++l.descriptors;
-  for (int sig : kSignals) {
-    struct sigaction sa {};
-    sigaction(sig, nullptr, &sa);
-    l.handlers.push_back(reinterpret_cast<std::uintptr_t>(sa.sa_handler));
-  }
-  return l;
-}
+using Level = testlevels::ProcessLevel;
+using testlevels::process_level;
 
 // The screen at the first key read: the program's main menu.
 class FirstScreen : public dbkit::platform::VirtualPlatform {
@@ -102,7 +81,7 @@ TEST(TwoPrograms, LedgerCashbookLedgerInOneProcessWithEverythingLevel) {
     std::filesystem::current_path(here.path());
   }
   dbkit_reset();
-  const Level start = level();
+  const Level start = process_level();
   EXPECT_EQ(start.figures, DbkitFigures{});
 
   // The reset drops the key reader with the menus' state: it goes back in
@@ -112,7 +91,7 @@ TEST(TwoPrograms, LedgerCashbookLedgerInOneProcessWithEverythingLevel) {
     ProgramRun r = run_in(program, here.path() / folder);
     r.at_menu = g_at_menu;
     EXPECT_EQ(dbkit_reset(), 0);
-    EXPECT_EQ(level(), start) << folder << ": the reset leaves everything as it started";
+    EXPECT_EQ(process_level(), start) << folder << ": the reset leaves everything as it started";
     return r;
   };
 

@@ -1,13 +1,20 @@
 // What a program holds at a moment, for tests that run it many times over
 // and check it stays at the same level: the records in use in a record
 // table (windows, fields, menu items, index blocks), the windows defined and
-// not closed, and the process's open file descriptors; and the windows,
-// fields, index blocks and descriptors taken together as one level.
+// not closed, and the process's open file descriptors; the windows,
+// fields, index blocks and descriptors taken together as one level; and the
+// whole library's figures with the descriptors and the signal handlers, the
+// level a reset must bring a process back to.
 #pragma once
 
+#include <signal.h>
+
+#include <array>
 #include <cstdint>
 #include <filesystem>
+#include <vector>
 
+#include "dbkit/system/system.h"
 #include "dbkit/table/index/index_internal.h"
 #include "dbkit/window/h4.h"
 #include "dbkit/window/window.h"
@@ -47,6 +54,29 @@ struct Level {
 inline Level level() {
   return {records_in_use(w4window_table()), records_in_use(w4field_table()),
           records_in_use(dbkit::ndx::block_table()), open_descriptors()};
+}
+
+// The library's figures, the open descriptors and the handlers of the
+// signals the terminal layer and the file services install.
+struct ProcessLevel {
+  DbkitFigures figures;
+  int descriptors = 0;
+  std::vector<std::uintptr_t> handlers;
+  bool operator==(const ProcessLevel&) const = default;
+};
+
+inline ProcessLevel process_level() {
+  constexpr std::array kSignals = {SIGINT,  SIGTERM,  SIGHUP,  SIGQUIT, SIGTSTP,
+                                   SIGCONT, SIGWINCH, SIGPIPE, SIGXFSZ};
+  ProcessLevel l;
+  l.figures = dbkit_figures();
+  l.descriptors = open_descriptors();
+  for (int sig : kSignals) {
+    struct sigaction sa {};
+    sigaction(sig, nullptr, &sa);
+    l.handlers.push_back(reinterpret_cast<std::uintptr_t>(sa.sa_handler));
+  }
+  return l;
 }
 
 }  // namespace testlevels
