@@ -26,18 +26,9 @@ namespace k = dbkit::keys;
 
 namespace {
 
-using testlevels::open_descriptors;
-using testlevels::records_in_use;
 
-struct Levels {
-  int windows, fields, items, blocks, descriptors;
-  bool operator==(const Levels&) const = default;
-};
-
-Levels levels() {
-  return {records_in_use(w4window_table()), records_in_use(w4field_table()), n4items_in_use(),
-          records_in_use(dbkit::ndx::block_table()), open_descriptors()};
-}
+using Levels = testlevels::ScreenLevel;
+Levels levels() { return testlevels::screen_level(); }
 
 void run_screen() { b4browse_edit(people_browse_line, people_edit_form); }
 

@@ -138,15 +138,8 @@ using testlevels::records_in_use;
 // The ledger tests' short name for the count of records in use.
 inline int in_use(const H4Table& t) { return records_in_use(t); }
 
-struct Levels {
-  int windows, fields, items, blocks, descriptors;
-  bool operator==(const Levels&) const = default;
-};
-
-inline Levels levels() {
-  return {in_use(w4window_table()), in_use(w4field_table()), n4items_in_use(),
-          in_use(dbkit::ndx::block_table()), open_descriptors()};
-}
+using Levels = testlevels::ScreenLevel;
+inline Levels levels() { return testlevels::screen_level(); }
 
 // --- The keyboard script ------------------------------------------------------------
 

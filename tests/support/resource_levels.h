@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "dbkit/menu/menu.h"
 #include "dbkit/system/system.h"
 #include "dbkit/table/index/index_internal.h"
 #include "dbkit/window/h4.h"
@@ -53,6 +54,18 @@ struct Level {
 
 inline Level level() {
   return {records_in_use(w4window_table()), records_in_use(w4field_table()),
+          records_in_use(dbkit::ndx::block_table()), open_descriptors()};
+}
+
+// The same with the menu items in use: what a screen or menu visited over
+// and over must leave as it found it.
+struct ScreenLevel {
+  int windows, fields, items, blocks, descriptors;
+  bool operator==(const ScreenLevel&) const = default;
+};
+
+inline ScreenLevel screen_level() {
+  return {records_in_use(w4window_table()), records_in_use(w4field_table()), n4items_in_use(),
           records_in_use(dbkit::ndx::block_table()), open_descriptors()};
 }
 
