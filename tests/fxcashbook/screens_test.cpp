@@ -33,6 +33,9 @@ class Expected {
   void put(int row, int col, const std::string& text) {
     for (std::size_t i = 0; i < text.size(); ++i) at(row, col + static_cast<int>(i)) = text[i];
   }
+  // Row 2: the date and time, and on the screens that show it the memory
+  // figure the test platform gives.
+  void date_line(bool memory);
   // Rows `top` to `bottom` of the shot, columns `left` to `right`, row by
   // row.
   void expect_in(const Shot& s, int left = 0, int right = 79, int top = 1, int bottom = 23) const {
@@ -72,13 +75,20 @@ std::vector<int> text(const std::string& t) {
 
 const std::vector<int> kEnter = {k::kEnter};
 
+void Expected::date_line(bool memory) {
+  put(2, 2, "Date & Time");
+  put(2, 14, kToday);
+  put(2, 23, kNow);
+  if (!memory) return;
+  put(2, 41, "Unused Memory left ");
+  put(2, 61, "400000");
+}
+
 // The cashbook form of the first record in reference order.
 Expected cashbook_form_000001() {
   Expected e;
   e.box(1, 0, 23, 79, " Use this screen to enter data ");
-  e.put(2, 2, "Date & Time");
-  e.put(2, 14, kToday);
-  e.put(2, 23, kNow);
+  e.date_line(false);
   e.put(4, 2, "Cash Reference");
   e.put(4, 21, "000001");
   e.put(5, 2, "Cashbook Number");
@@ -237,11 +247,7 @@ TEST_F(FxTest, BrowseScreenListsInReferenceOrderCellByCellAndModifies) {
   const Shot& list = shots().at(3);
   Expected e;
   e.box(1, 0, 23, 79, " Browse Cashbook Data ");
-  e.put(2, 2, "Date & Time");
-  e.put(2, 14, kToday);
-  e.put(2, 23, kNow);
-  e.put(2, 41, "Unused Memory left ");
-  e.put(2, 61, "400000");
+  e.date_line(true);
   const struct {
     const char* text;
     int col;
@@ -369,11 +375,7 @@ TEST_F(FxTest, NamesScreenFormAndListCellByCellModifyAndAdd) {
 Expected option_form(int first_note, int second_note, const char* page) {
   Expected e;
   e.box(1, 0, 23, 78, " Use this screen to enter or modify data ");
-  e.put(2, 2, "Date & Time");
-  e.put(2, 14, kToday);
-  e.put(2, 23, kNow);
-  e.put(2, 41, "Unused Memory left ");
-  e.put(2, 61, "400000");
+  e.date_line(true);
   const struct {
     int row;
     const char* label;
@@ -461,11 +463,7 @@ TEST_F(FxTest, OptionListCellByCellAddsAndShowsABigMemoryFigureAsStars) {
                {'X', k::kEsc}}));
   Expected e;
   e.box(1, 0, 14, 78, " There should be only one option entry ");
-  e.put(2, 2, "Date & Time");
-  e.put(2, 14, kToday);
-  e.put(2, 23, kNow);
-  e.put(2, 41, "Unused Memory left ");
-  e.put(2, 61, "400000");
+  e.date_line(true);
   const struct {
     const char* text;
     int col;
