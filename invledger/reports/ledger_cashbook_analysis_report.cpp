@@ -11,12 +11,10 @@ void ledger_cashbook_analysis_body(LedgerBooks& books, LedgerReport& report) {
   ledger_report_heading(report);
 
   LedgerCashTotals cashbook, grand;
-  std::int32_t remembered = 0;
   LedgerWalk walk;
   ledger_walk_start(books, walk, books.inv3, books.cashbook, s);
   while (ledger_walk_next(walk)) {
-    if (walk.number != remembered) ledger_cashbook_heading(books, report, walk.number, cashbook);
-    remembered = walk.number;
+    if (walk.group_start()) ledger_cashbook_heading(books, report, walk.number, cashbook);
     ledger_cashbook_transaction_line(books, report, 2, cashbook, grand);
     ledger_page_check(report);
   }

@@ -80,19 +80,17 @@ void ledger_nominal_analysis_body(LedgerBooks& books, LedgerReport& report) {
   r4long(out, row, r4col(out), s.to_no, 4);
 
   NominalTotals account, grand;
-  // Starts at 0: transactions of account 0 (a range from 0) come first and
-  // get no heading of their own.
-  std::int32_t remembered = 0;
+  // The walk's previous number starts at 0: transactions of account 0 (a
+  // range from 0) come first and get no heading of their own.
   LedgerWalk walk;
   ledger_walk_start(books, walk, books.inv4, books.nl_no, s);
   while (ledger_walk_next(walk)) {
-    if (walk.number != remembered) {
+    if (walk.group_start()) {
       account_heading(books, report);
       account = NominalTotals{};
     }
     transaction_line(books, report, account, grand);
     ledger_page_check(report);
-    remembered = walk.number;
   }
 
   r4text(out, r4next_row(out), 49, " --------- --------- ---------");

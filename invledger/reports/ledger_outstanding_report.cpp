@@ -14,14 +14,12 @@ void ledger_outstanding_body(LedgerBooks& books, LedgerReport& report) {
   ledger_report_heading(report);
 
   LedgerCashTotals cashbook, grand;
-  std::int32_t remembered = 0;
   LedgerWalk walk;
   ledger_walk_start(books, walk, books.inv3, books.cashbook, s);
   while (ledger_walk_next(walk)) {
     // Every cashbook of the range gets its heading, even one with nothing
     // outstanding.
-    if (walk.number != remembered) ledger_cashbook_heading(books, report, walk.number, cashbook);
-    remembered = walk.number;
+    if (walk.group_start()) ledger_cashbook_heading(books, report, walk.number, cashbook);
     if (f4as_int(books.bank_rec) > 0) continue;  // reconciled
     ledger_cashbook_transaction_line(books, report, 1, cashbook, grand);
     ledger_page_check(report);
