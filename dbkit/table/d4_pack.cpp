@@ -138,6 +138,20 @@ long long complete_from_side(D4Table* t, Area& area) {
   return records;
 }
 
+// Reads as many whole records from record `f` on (up to `count`) as the
+// area holds; returns how many. None read (a failed or short read) is
+// reported as error 140 and returns 0.
+long long read_records(D4Table* t, Area& area, long long f, long long count) {
+  const long long rl = t->record_length;
+  const long long want = std::min(area.records, count - f + 1);
+  const long long got = fio::file_read_at(
+      t->file, std::span<unsigned char>(area.data, static_cast<std::size_t>(want * rl)),
+      d4record_offset(t, f));
+  const long long records = got < 0 ? 0 : got / rl;
+  if (records == 0) d4report(140, t);
+  return records;
+}
+
 // True when the table's pack byte is set and its side file exists: a pack
 // that was interrupted. A failed read counts as not.
 bool pack_interrupted(D4Table* t) {
@@ -160,13 +174,8 @@ long long write_side(D4Table* t, Area& area, long long first, long long count) {
   long long kept_total = 0;
   bool ok = true;
   for (long long f = first; ok && f <= count;) {
-    const long long want = std::min(area.records, count - f + 1);
-    const long long got = fio::file_read_at(
-        t->file, std::span<unsigned char>(area.data, static_cast<std::size_t>(want * rl)),
-        d4record_offset(t, f));
-    const long long records = got < 0 ? 0 : got / rl;
+    const long long records = read_records(t, area, f, count);
     if (records == 0) {
-      d4report(140, t);
       ok = false;
       break;
     }
@@ -213,15 +222,8 @@ long long write_side(D4Table* t, Area& area, long long first, long long count) {
 long long first_removed(D4Table* t, Area& area, long long count) {
   const long long rl = t->record_length;
   for (long long f = 1; f <= count;) {
-    const long long want = std::min(area.records, count - f + 1);
-    const long long got = fio::file_read_at(
-        t->file, std::span<unsigned char>(area.data, static_cast<std::size_t>(want * rl)),
-        d4record_offset(t, f));
-    const long long records = got < 0 ? 0 : got / rl;
-    if (records == 0) {
-      d4report(140, t);
-      return -1;
-    }
+    const long long records = read_records(t, area, f, count);
+    if (records == 0) return -1;
     for (long long i = 0; i < records; ++i)
       if (area.data[i * rl] != ' ') return f + i;
     f += records;
