@@ -149,6 +149,29 @@ int d4pack_deleted();
 // (also when the file cannot be read). Reports nothing.
 int d4pack_unfinished(const char* name);
 
+// Appends `count` records, d4record_width() bytes each back to back in
+// `records` (deletion flag first), to the current table, all or nothing:
+// the records reach the file in large writes, then every index of the
+// table is brought up to date (key by key for a few records, rebuilt for
+// many). Before the first record is written, the count to cut back to is
+// synced to a side file (the file name and ".APPEND"), removed once the
+// records and every index are synced. A failure cuts the table back and
+// rebuilds its indexes from it (an index whose rebuild fails too stays
+// marked half-changed), so the table and its indexes are as before; a kill
+// leaves the side file, and the next d4open_table of the table takes the
+// append back (a shared or read-only open refuses it, error 120). An index
+// refused as half-changed fails the append before anything is written.
+// The whole-file lock is taken (and kept); afterwards the table is at end
+// of file. 0, or negative after the report.
+int d4append_all(const unsigned char* records, std::int32_t count);
+// 1 when the table file `name` (".DBF" added when it has no extension) has
+// the side file of an append that was stopped part-way; 0 when not.
+// Reports nothing.
+int d4append_unfinished(const char* name);
+// Records the open of `table` cut off as the unfinished append of a
+// stopped process (0 none; -1 when not open).
+std::int32_t d4append_taken_back(std::int16_t table);
+
 // --- Locking -------------------------------------------------------------------
 // n: a record number, 0 the append area, negative the whole file.
 int d4hold(std::int32_t n, int wait);

@@ -61,6 +61,9 @@ struct D4Table {
   // append-area or whole-file lock now held: releasing that hold writes
   // the header's record count and date first.
   std::int16_t appended;
+  // Records the open took back: an all-or-nothing append a kill stopped
+  // part-way (d4append_taken_back); 0 none.
+  std::int32_t taken_back;
 };
 
 inline constexpr int kD4ExpressionAreaSize = 3000;
@@ -140,6 +143,16 @@ std::string d4pack_side_name(const char* table_name);
 // side file; without it the table is refused (120 with the table name and
 // a line saying why). 0 when nothing was pending or it is completed, -1.
 int d4complete_pack(D4Table* t);
+
+// The side file of an all-or-nothing append (d4append_all) to the table
+// `table_name`: the name and ".APPEND".
+std::string d4append_side_name(const char* table_name);
+// Takes back an append a kill stopped part-way (its side file there): under
+// the whole-file lock the table is cut back to the count the side file
+// holds, its header count written and the side file removed; without the
+// lock the table is refused (120 with the table name and a line saying
+// why). 0 when nothing was pending or it is taken back, -1.
+int d4complete_append(D4Table* t);
 
 // Reports error `number` with the table's name and, when `label` is given,
 // the label and n right-aligned in 10 characters.

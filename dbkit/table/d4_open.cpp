@@ -179,6 +179,7 @@ std::int16_t open_table(const char* name, bool shared, bool read_only) {
     t->changed = 0;
     t->record_count = -1;
     t->appended = 0;
+    t->taken_back = 0;
     s.current = h;
   }
 
@@ -186,9 +187,10 @@ std::int16_t open_table(const char* name, bool shared, bool read_only) {
     if (d4hold(-1, 1) < 0) return -1;
   }
   if (!reopened) {
-    // A pack a kill interrupted is completed under the whole-file lock, and
-    // the table is refused until then.
-    if (d4complete_pack(d4table(h)) < 0) {
+    // A pack a kill interrupted is completed under the whole-file lock, an
+    // append a kill stopped is taken back, and the table is refused until
+    // then.
+    if (d4complete_pack(d4table(h)) < 0 || d4complete_append(d4table(h)) < 0) {
       d4close_current_unstamped();
       return -1;
     }

@@ -4,12 +4,15 @@
 // and the key of a record.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 
 #include "dbkit/table/index/ndx_format.h"
 #include "dbkit/window/h4.h"
+
+struct D4Table;
 
 namespace dbkit::ndx {
 
@@ -164,6 +167,14 @@ int tree_normalize(std::int16_t i, const char* where);
 BlockBuffer* current_leaf(std::int16_t i);
 // Raises the change counter (once per lock period).
 void mark_changed(IndexRecord& x);
+
+// --- Rebuild (index_rebuild.cpp) -------------------------------------------
+// Builds index i afresh from the `count` records of table t (current), in
+// place, under its change mark, with the header lock held (as i4rebuild
+// does for one index, without its write-back: the lock stays held and the
+// mark set). The work memory gives the level buffers. 0 or -1 (reported).
+int build_in_place(std::int16_t i, D4Table* t, std::int32_t count, unsigned char* work,
+                   std::size_t work_size);
 
 // --- Keys of records (index_keys.cpp) -------------------------------------
 // Evaluates the index's key on the current record buffer of its table into

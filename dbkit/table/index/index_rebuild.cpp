@@ -351,6 +351,11 @@ void sweep_spools() {
 
 }  // namespace
 
+int dbkit::ndx::build_in_place(std::int16_t i, D4Table* t, std::int32_t count,
+                               unsigned char* work, std::size_t work_size) {
+  return build_one(i, t, count, work, work_size);
+}
+
 long i4sort_memory(long bytes) {
   const long previous = index_state().sort_memory;
   if (bytes > 0) index_state().sort_memory = bytes;

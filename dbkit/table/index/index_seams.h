@@ -77,6 +77,23 @@ void i4seam_unmark_all(std::int16_t table);
 // while this runs. 0 or negative.
 int i4seam_rebuild_all(std::int16_t table);
 
+// An append of many records at once (d4append_all), after the records
+// reached the table. i4seam_bulk_begin takes the header lock of every index
+// of the table (an index refused as marked fails it: 330) and sets each
+// one's change mark in the file. i4seam_bulk_add then brings every index up
+// to date with the `count` records numbered from `first` (held back to back
+// in `records`): key by key, or with `rebuild` each index built afresh from
+// the table's first - 1 + count records; each index's blocks and header are
+// written and its file synced, and its mark stays set until the table's
+// i4seam_release_all. i4seam_bulk_undo, after the table was cut back to
+// `count` records, rebuilds every index from it, so that each is as before
+// the append; an index whose rebuild fails stays marked (refused until
+// rebuilt). Each returns 0, -2 busy (begin, not waiting) or -1.
+int i4seam_bulk_begin(std::int16_t table, int wait);
+int i4seam_bulk_add(std::int16_t table, std::int32_t first, const unsigned char* records,
+                    std::int32_t count, int rebuild);
+int i4seam_bulk_undo(std::int16_t table, std::int32_t count);
+
 // Closes every index of the table (close of the table): each writes its
 // pending blocks and header; the table's index list is empty afterwards,
 // whatever failed. 0 or -1.
