@@ -31,6 +31,7 @@ int add_record(std::int16_t table) {
   if (count < 0) return -1;
   std::int32_t n = count + 1;
   t->record_number = n;
+  if (i4seam_mark_left_out(table) < 0) return -1;
   if (i4seam_add_keys(table, n) < 0) return -1;
   // The record and the end-of-file marker go out in one write: the byte
   // after the record buffer is borrowed for the marker.
@@ -86,6 +87,9 @@ int d4write_table(std::int16_t table, std::int32_t n) {
   const bool stored_whole = static_cast<std::size_t>(got) == length;
   if (!stored_whole)
     std::memset(t->previous + got, ' ', length - static_cast<std::size_t>(got));
+  // An index left out of the upkeep is marked before the record changes.
+  if (std::memcmp(t->previous, t->buffer, length) != 0 && i4seam_mark_left_out(table) < 0)
+    return -1;
   if (t->newest_index >= 0) {
     if (std::memcmp(t->previous, t->buffer, length) == 0) return 0;
     if (i4seam_update_keys(table, n) < 0) return -1;

@@ -102,6 +102,20 @@ int i4hold(std::int16_t index, int wait);
 // Writes back and closes an index, taking it out of its table's list.
 int i4close_file(std::int16_t index);
 
+// Leaves the index file `name` (".NDX" added when it has no extension) out
+// of the current table's key upkeep, for a tool that writes the table
+// without keeping that index: the file is opened now (error 120 when it
+// cannot be opened for writing), and before the table's first record write,
+// append or pack in this process reaches any file, the index's change mark
+// is set under its header lock, so that every program refuses it until it
+// is rebuilt. The mark stays when the table closes. 0 or -1.
+int i4leave_out(const char* name);
+// Sets the change marks of every index left out of `table` now (what its
+// first change does; for a writer that changes the table's file by other
+// means). 0, or -1 when a mark could not be written (the change must not
+// be made then).
+int i4mark_left_out(std::int16_t table);
+
 // Creates the index file `name` (".NDX" added when it has no extension) on
 // the current table with the key expression `expression` (unique when
 // `unique` is non-zero), opens it and builds it. The file must not exist.

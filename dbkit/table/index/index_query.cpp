@@ -54,5 +54,6 @@ int i4seam_reset() {
       x->code = nullptr;
     }
   s = IndexState{};
+  i4seam_reset_left_out();
   return rc;
 }

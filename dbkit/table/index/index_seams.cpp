@@ -177,6 +177,7 @@ int i4seam_skip(std::int16_t table, std::int32_t n, std::int32_t* moved,
 }
 
 int i4seam_mark_all(std::int16_t table) {
+  if (i4seam_mark_left_out(table) < 0) return -1;
   for (std::int16_t i = first_index(table); i >= 0; i = next_index(i)) {
     IndexRecord* x = index_rec(i);
     if (set_mark(*x) < 0) return -1;
@@ -197,6 +198,7 @@ int i4seam_rebuild_all(std::int16_t table) {
 }
 
 int i4seam_close_all(std::int16_t table) {
+  i4seam_forget_left_out(table);
   D4Table* t = d4table(table);
   if (!t) return 0;
   int rc = 0;

@@ -73,6 +73,14 @@ int i4seam_mark_all(std::int16_t table);
 // come off at the next write-back.
 void i4seam_unmark_all(std::int16_t table);
 
+// Sets the change mark of every index left out of the table's upkeep
+// (i4leave_out), before its first record change: 0 or -1 (the change is
+// then not made). Closing the table forgets them (their marks stay); the
+// reset forgets every one.
+int i4seam_mark_left_out(std::int16_t table);
+void i4seam_forget_left_out(std::int16_t table);
+void i4seam_reset_left_out();
+
 // Rebuilds every index of the table (end of a pack). The table is current
 // while this runs. 0 or negative.
 int i4seam_rebuild_all(std::int16_t table);
