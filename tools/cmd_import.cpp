@@ -1,13 +1,20 @@
 // `dbktool import TABLE FILE.csv`: checks every CSV row against the table's
-// fields and, only when all are good, appends them, the UTF-8 text of the
-// file stored in code page 437.
+// fields and, only when all are good, appends them all or nothing, the
+// UTF-8 text of the file stored in code page 437, with every index the
+// table keeps brought up to date (a book's own indexes, or those named with
+// --index) and its other indexes marked half-changed. An import whose rows
+// are the table's last records already is refused unless --again is given.
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "dbkit/platform/file_io.h"
+#include "dbkit/platform/platform.h"
 #include "dbkit/table/d4.h"
 #include "dbkit/table/date.h"
 #include "dbkit/window/numtext.h"
+#include "dbkit/window/error.h"
+#include "tools/book_pairs.h"
 #include "tools/cmd_table.h"
 #include "tools/csv.h"
 #include "tools/dbktool.h"
@@ -130,44 +137,113 @@ bool stored_form(const F4Field& f, const std::string& value, std::string& out,
 }  // namespace
 
 namespace {
-int import_rows(const std::vector<std::string>& args, bool raw);
+
+struct ImportArgs {
+  std::string table, csv;
+  std::vector<std::string> indexes;
+  bool raw = false;
+  bool again = false;
+};
+
+int import_rows(const ImportArgs& a);
+
 }  // namespace
 
 int dbktool_import(const std::vector<std::string>& args) {
+  const char* usage = "import TABLE FILE.csv [--index NAME...] [--again] [--raw]";
+  ImportArgs a;
   std::vector<std::string> words;
-  bool raw = false;
-  for (const std::string& a : args) {
-    if (a == "--raw")
-      raw = true;
-    else
-      words.push_back(a);
+  bool in_indexes = false;
+  for (const std::string& w : args) {
+    if (w == "--raw") {
+      a.raw = true;
+      in_indexes = false;
+    } else if (w == "--again") {
+      a.again = true;
+      in_indexes = false;
+    } else if (w == "--index") {
+      in_indexes = true;
+    } else if (w.rfind("--", 0) == 0) {
+      return dbktool_usage(usage);
+    } else if (in_indexes) {
+      a.indexes.push_back(w);
+    } else {
+      words.push_back(w);
+    }
   }
-  if (words.size() != 2 || words[0].rfind("--", 0) == 0 || words[1].rfind("--", 0) == 0)
-    return dbktool_usage("import TABLE FILE.csv [--raw]");
-  return import_rows(words, raw);
+  if (words.size() != 2 || (in_indexes && a.indexes.empty())) return dbktool_usage(usage);
+  a.table = words[0];
+  a.csv = words[1];
+  return import_rows(a);
 }
 
 namespace {
 
-int import_rows(const std::vector<std::string>& args, bool raw) {
+std::string records_text(std::size_t n) {
+  return std::to_string(n) + (n == 1 ? " record" : " records");
+}
+
+std::string list_of(const std::vector<std::string>& names) {
+  std::string s;
+  for (const std::string& n : names) s += (s.empty() ? "" : ", ") + n;
+  return s;
+}
+
+// True when the table's last `count` records are, byte for byte, the
+// `count` records about to be appended: the same file imported again.
+bool already_there(const unsigned char* records, std::size_t count, std::size_t length) {
+  const std::int32_t have = d4record_count();
+  if (count == 0 || have < 0 || static_cast<std::size_t>(have) < count) return false;
+  std::vector<unsigned char> stored(length);
+  // From the last record back: a different file differs at once.
+  for (std::size_t k = count; k-- > 0;) {
+    const std::int32_t n = static_cast<std::int32_t>(static_cast<std::size_t>(have) - count + k + 1);
+    if (d4read_stored(n, stored.data()) != 0) return false;
+    if (std::memcmp(stored.data(), records + k * length, length) != 0) return false;
+  }
+  return true;
+}
+
+// The kept indexes whose change mark is set now.
+std::vector<std::string> marked_of(const std::vector<std::string>& names) {
+  std::vector<std::string> out;
+  for (const std::string& n : names)
+    if (index_file_marked(n)) out.push_back(n);
+  return out;
+}
+
+int import_rows(const ImportArgs& a) {
   std::string text;
-  if (const int e = dbkit::platform::file_read_all(args[1], text); e != 0)
-    return dbktool_fail("cannot read " + args[1] + ": " + dbkit::platform::error_text(e));
+  if (const int e = dbkit::platform::file_read_all(a.csv, text); e != 0)
+    return dbktool_fail("cannot read " + a.csv + ": " + dbkit::platform::error_text(e));
   std::vector<CsvRow> rows;
   std::string error;
-  if (!csv_parse(text, rows, error)) return dbktool_fail(args[1] + " " + error);
-  if (rows.empty()) return dbktool_fail(args[1] + " has no header row");
-
-  std::int16_t table = d4open_table(args[0].c_str());
-  if (table < 0) return dbktool_fail(OpenTable::failure(args[0]));
-  struct Closer {
-    ~Closer() { d4close_every(); }
-  } closer;
-  const TableView view = table_view(table);
-  const TableView* t = &view;
+  if (!csv_parse(text, rows, error)) return dbktool_fail(a.csv + " " + error);
+  if (rows.empty()) return dbktool_fail(a.csv + " has no header row");
   // One file never mixes two encodings.
-  const int language = table_language_byte(args[0]);
-  if (!raw && language >= 0 && code_page_of(language) != 437)
+  const int language = table_language_byte(a.table);
+
+  WritingTable w;
+  if (const std::string why = open_table_for_writing(a.table, a.indexes, w); !why.empty())
+    return dbktool_fail(why);
+  // Closes the table unless the import closed it itself: when nothing was
+  // appended it is left as it was found, header and all.
+  struct Closer {
+    std::int16_t table;
+    ~Closer() {
+      if (table >= 0 && d4name_of(table) != nullptr) {
+        d4current(table);
+        d4close_current_unstamped();
+      }
+    }
+  } closer{w.table};
+  const TableView view = table_view(w.table);
+  const TableView* t = &view;
+  if (const std::int32_t back = d4append_taken_back(w.table); back > 0)
+    dbktool_fail("an earlier import into " + t->name + " stopped part-way; its " +
+                 records_text(static_cast<std::size_t>(back)) +
+                 " were taken back, so the table is as it was before it");
+  if (!a.raw && language >= 0 && code_page_of(language) != 437)
     return dbktool_fail(std::string(t->name) + " holds text in " + code_page_name(language) +
                         " (its language byte), written by another program: import stores "
                         "code page 437 and refuses to mix the two; --raw stores the bytes "
@@ -183,38 +259,43 @@ int import_rows(const std::vector<std::string>& args, bool raw) {
     for (int i = 0; i < t->field_count && found == -1; ++i)
       if (dbktool_field_name(t->fields[i].name) == name) found = i;
     if (found == -1)
-      return dbktool_fail(args[1] + " line " + std::to_string(header.line) + ": \"" + raw +
+      return dbktool_fail(a.csv + " line " + std::to_string(header.line) + ": \"" + raw +
                           "\" is not a field of " + t->name);
     for (int c : columns)
       if (c == found)
-        return dbktool_fail(args[1] + " line " + std::to_string(header.line) + ": \"" +
-                            raw + "\" is named twice");
+        return dbktool_fail(a.csv + " line " + std::to_string(header.line) + ": \"" + raw +
+                            "\" is named twice");
     columns.push_back(found);
   }
 
-  // Every row checked before anything is written.
-  std::size_t length = static_cast<std::size_t>(t->record_length);
-  std::vector<std::string> records;
+  // Every row checked before anything is written, into one block of
+  // records back to back.
+  const std::size_t length = static_cast<std::size_t>(t->record_length);
+  std::vector<unsigned char> records;
+  records.reserve((rows.size() - 1) * length);
+  std::size_t good = 0;
   int bad = 0;
+  std::string record(length, ' ');
   for (std::size_t r = 1; r < rows.size(); ++r) {
     const CsvRow& row = rows[r];
-    std::string where = args[1] + " line " + std::to_string(row.line) + ": ";
     if (row.values.size() != columns.size()) {
-      dbktool_fail(where + std::to_string(row.values.size()) +
+      dbktool_fail(a.csv + " line " + std::to_string(row.line) + ": " +
+                   std::to_string(row.values.size()) +
                    (row.values.size() == 1 ? " value for " : " values for ") +
                    std::to_string(columns.size()) +
                    (columns.size() == 1 ? " column" : " columns"));
       ++bad;
       continue;
     }
-    std::string record(length, ' ');
+    record.assign(length, ' ');
     bool ok = true;
+    auto where = [&] { return a.csv + " line " + std::to_string(row.line) + ": "; };
     for (std::size_t c = 0; c < columns.size() && ok; ++c) {
       const std::string& value = row.values[c];
       if (columns[c] == -2) {
         std::string mark = trim(value);
         if (mark != "" && mark != "*") {
-          dbktool_fail(where + "the \"*\" column holds \"*\" or nothing");
+          dbktool_fail(where() + "the \"*\" column holds \"*\" or nothing");
           ok = false;
         } else {
           record[0] = mark.empty() ? ' ' : '*';
@@ -224,15 +305,16 @@ int import_rows(const std::vector<std::string>& args, bool raw) {
       const F4Field& f = t->fields[columns[c]];
       std::string stored, why, page437;
       std::size_t at = 0;
-      if (!raw && !utf8_to_cp437(value, page437, at, why)) {
-        dbktool_fail(where.substr(0, where.size() - 2) + " column " + std::to_string(c + 1) +
+      if (!a.raw && !utf8_to_cp437(value, page437, at, why)) {
+        const std::string w0 = where();
+        dbktool_fail(w0.substr(0, w0.size() - 2) + " column " + std::to_string(c + 1) +
                      " character " + std::to_string(at) + ": field " +
                      dbktool_field_name(f.name) + ": " + why);
         ok = false;
-      } else if (!stored_form(f, raw ? value : page437, stored, why)) {
+      } else if (!stored_form(f, a.raw ? value : page437, stored, why)) {
         // The reason quotes the value: back in UTF-8 for the message.
-        dbktool_fail(where + "field " + dbktool_field_name(f.name) + ": " +
-                     (raw ? why : to_utf8(why, 437)));
+        dbktool_fail(where() + "field " + dbktool_field_name(f.name) + ": " +
+                     (a.raw ? why : to_utf8(why, 437)));
         ok = false;
       } else {
         record.replace(static_cast<std::size_t>(f.offset), stored.size(), stored);
@@ -242,23 +324,54 @@ int import_rows(const std::vector<std::string>& args, bool raw) {
       ++bad;
       continue;
     }
-    records.push_back(std::move(record));
+    records.insert(records.end(), record.begin(), record.end());
+    ++good;
   }
   if (bad > 0)
     return dbktool_fail("nothing imported: " + std::to_string(bad) +
                         (bad == 1 ? " bad row" : " bad rows"));
 
-  for (const std::string& record : records) {
-    std::memcpy(t->buffer, record.data(), length);
-    if (d4add_record() != 0) return dbktool_fail("appending to " + std::string(t->name) + " failed");
+  if (!a.again && already_there(records.data(), good, length))
+    return dbktool_fail("nothing imported: the last " + records_text(good) + " of " + t->name +
+                        " are the " + std::to_string(good) + (good == 1 ? " row" : " rows") +
+                        " of " + a.csv + " already (it was imported before); --again "
+                        "imports them once more");
+
+  if (d4append_all(records.data(), static_cast<std::int32_t>(good)) != 0) {
+    std::string why = w4last_error_line();
+    std::string m = "nothing imported: appending to " + t->name + " failed" +
+                    (why.empty() ? "" : " (" + why + ")");
+    if (d4append_unfinished(t->name.c_str())) {
+      m += "; the records written so far could not be cut off: the next command that "
+           "opens " + t->name + " to write it (dbktool import or reindex, or the program) "
+           "takes them back";
+    } else {
+      m += "; the table is as before the import";
+    }
+    const std::vector<std::string> marked = marked_of(w.kept);
+    if (!marked.empty()) {
+      std::string command = "dbktool reindex " + t->name;
+      for (const std::string& n : marked) command += " " + n;
+      m += "; these indexes could not be put back and are marked half-changed: " +
+           list_of(marked) + " (rebuild them with: " + command + ")";
+    }
+    return dbktool_fail(m);
   }
-  std::int32_t count = d4record_count();
-  auto records_text = [](std::size_t n) {
-    return std::to_string(n) + (n == 1 ? " record" : " records");
-  };
-  dbktool_print("imported " + records_text(records.size()) + " into " + t->name + " (" +
-                records_text(static_cast<std::size_t>(count)) + " now)\n");
-  if (d4close_current() != 0) return dbktool_fail("closing " + std::string(t->name) + " failed");
+  const std::int32_t count = d4record_count();
+  std::string done = "imported " + records_text(good) + " into " + t->name + " (" +
+                     records_text(static_cast<std::size_t>(count)) + " now)\n";
+  if (!w.kept.empty()) done += "indexes kept up to date: " + list_of(w.kept) + "\n";
+  dbktool_print(done);
+  for (const std::string& line : left_out_advice(w))
+    dbkit::platform::platform().error_line("dbktool: " + line);
+  d4current(w.table);
+  if (d4close_current() != 0) {
+    const std::string why = w4last_error_line();
+    return dbktool_fail("closing " + t->name + " failed" + (why.empty() ? "" : " (" + why + ")") +
+                        ": the " + records_text(good) +
+                        " are in the table, but its header may not say so; run "
+                        "dbktool check on it");
+  }
   return kDbktoolOk;
 }
 

@@ -212,7 +212,7 @@ void dbktool_register_table() {
                     "that is all stars (another program's overflow mark) is written empty\n"
                     "and counted on standard error. --raw writes the bytes as stored.\n",
                     &dbktool_dump});
-  dbktool_register({"import", "TABLE FILE.csv [--raw]",
+  dbktool_register({"import", "TABLE FILE.csv [--index NAME...] [--again] [--raw]",
                     "Appends the records of a CSV file whose header row names the table's\n"
                     "fields (any order, any subset; a column headed \"*\" gives deletion\n"
                     "marks). Every value is checked against its field's type and width\n"
@@ -222,6 +222,14 @@ void dbktool_register_table() {
                     "has none there is reported with its line and column. A table whose\n"
                     "language byte names another code page is refused. --raw stores the\n"
                     "bytes as they are.\n"
-                    "Indexes of the table are not updated: rebuild them afterwards.\n",
+                    "All or nothing: a failed write leaves the table and its indexes as\n"
+                    "before, and an import stopped by a kill is taken back by the next\n"
+                    "command (or program) that opens the table to write it.\n"
+                    "Indexes: a table of a program's books keeps every index the books pair\n"
+                    "with it; for any other table --index NAME... names the indexes to keep.\n"
+                    "Its other index files are marked half-changed (rebuild them with\n"
+                    "dbktool reindex). When the table's last records are already the rows\n"
+                    "of the file (it was imported before), nothing is imported unless\n"
+                    "--again is given.\n",
                     &dbktool_import});
 }

@@ -125,6 +125,12 @@ int d4complete_append(D4Table* t) {
   fio::file_close(fd);
   const std::int32_t count = d4count_of(t->self);
   if (count < 0) return -1;
+  if (got >= 0 && got < kSideHeader && length == got) {
+    // Stopped while the side file was being written: no record had been
+    // written yet (the side file is synced before the first one).
+    fio::file_remove(side);
+    return 0;
+  }
   if (got != kSideHeader || length != kSideHeader ||
       std::memcmp(head, kSideMagic, sizeof kSideMagic) != 0 ||
       get32(head + 12) != static_cast<std::uint32_t>(t->record_length) ||
@@ -163,6 +169,12 @@ int d4append_all(const unsigned char* records, std::int32_t count) {
     return -1;
   }
   d4drop_ahead(t);
+  // An index left out of the table's upkeep is marked before any record
+  // changes.
+  if (i4seam_mark_left_out(h) < 0) {
+    i4seam_release_all(h);
+    return -1;
+  }
   if (write_side(t, old, count) < 0) {
     i4seam_release_all(h);
     return -1;

@@ -1,7 +1,8 @@
 // Failure paths of the storage operations, case by case through the file
 // layer's fault injection: for every N, the Nth write of an append, an
 // in-place write, a rebuild and a pack on a small table with two indexes
-// fails (ENOSPC, EIO) or the process doing it is killed there; the Nth read,
+// or an append of many records at once (keys added one by one, or every
+// index rebuilt) fails (ENOSPC, EIO) or the process doing it is killed there; the Nth read,
 // lock or sync fails. After each case the table holds exactly its records before
 // or after the operation, every index is sound and matches the table or is
 // refused as half-changed, and a rebuild repairs a refused one. An
@@ -29,6 +30,7 @@ const char* const kTable = "T.DBF";
 const char* const kIndexes[] = {"TN.NDX", "TX.NDX"};
 const char* const kExpressions[] = {"N", "NAME"};
 const char* const kSide = "T.DBF.PACK";
+const char* const kAppendSide = "T.DBF.APPEND";
 constexpr int kRecords = 25;  // TX's leaf is full: one more key splits it
 
 using Files = std::map<std::string, std::string>;
@@ -171,12 +173,24 @@ class FaultTableTest : public ixtest::IndexTest {
       EXPECT_LT(d4open_shared(kTable), 0);
       EXPECT_NE(last_error().find("error 120"), std::string::npos) << last_error();
     }
+    // An append stopped part-way: refused without the whole-file lock,
+    // taken back with it.
+    const bool append_pending = std::filesystem::exists(kAppendSide);
+    if (append_pending) {
+      EXPECT_LT(d4open_shared(kTable), 0);
+      EXPECT_NE(last_error().find("error 120"), std::string::npos) << last_error();
+    }
     const std::string now = body(read_file(kTable));
-    const bool as_after = now == body(after.at(kTable));
-    EXPECT_TRUE(pending || as_after || now == body(before.at(kTable)))
+    const bool as_after = !append_pending && now == body(after.at(kTable));
+    EXPECT_TRUE(pending || append_pending || as_after || now == body(before.at(kTable)))
         << "the table is neither as before nor as after";
     EXPECT_GE(d4open_table(kTable), 0);
     EXPECT_FALSE(std::filesystem::exists(kSide));
+    EXPECT_FALSE(std::filesystem::exists(kAppendSide));
+    if (append_pending) {
+      EXPECT_EQ(body(read_file(kTable)), body(before.at(kTable))) << "append taken back";
+      EXPECT_EQ(d4record_count(), kRecords);
+    }
     if (pending) {
       EXPECT_EQ(body(read_file(kTable)), body(after.at(kTable))) << "completed pack";
     }
@@ -253,6 +267,44 @@ TEST_F(FaultTableTest, Append) {
              },
              true},
             kAllFaults);
+}
+
+// `count` new records back to back, composed in the record buffer.
+std::vector<unsigned char> new_records(int count) {
+  std::vector<unsigned char> out;
+  const std::int16_t t = d4current(-1);
+  const std::size_t width = static_cast<std::size_t>(d4record_width());
+  for (int k = 0; k < count; ++k) {
+    d4move_to(0);
+    f4put_double(f4ref("N"), 500 + (k * 7) % 11);
+    f4put_text(f4ref("NAME"), ("NEW" + std::to_string(k % 5)).c_str());
+    const unsigned char* b = d4record_buffer(t);
+    out.insert(out.end(), b, b + width);
+  }
+  d4drop_changes();
+  return out;
+}
+
+// Three records into 25: the keys are added one by one.
+TEST_F(FaultTableTest, AppendAFewAtOnce) {
+  run_table({"append 3 at once",
+             [] {
+               const std::vector<unsigned char> r = new_records(3);
+               return d4append_all(r.data(), 3);
+             },
+             true},
+            kSyncingFaults);
+}
+
+// Forty records into 25: every index is rebuilt.
+TEST_F(FaultTableTest, AppendManyAtOnce) {
+  run_table({"append 40 at once",
+             [] {
+               const std::vector<unsigned char> r = new_records(40);
+               return d4append_all(r.data(), 40);
+             },
+             true},
+            kSyncingFaults);
 }
 
 TEST_F(FaultTableTest, InPlaceWrite) {

@@ -86,8 +86,6 @@ int i4seam_bulk_begin(std::int16_t table, int wait) {
     const int r = hold_header(i, wait, false);
     if (r < 0) return r;
   }
-  for (std::int16_t i = first_index(table); i >= 0; i = next_index(i))
-    if (set_mark(*index_rec(i)) < 0) return -1;
   return 0;
 }
 
@@ -97,6 +95,11 @@ int i4seam_bulk_add(std::int16_t table, std::int32_t first, const unsigned char*
   if (!t) return -1;
   CurrentTable current(table);
   WorkLoan work;
+  // Every index is marked before the first of them changes: a kill from
+  // here on leaves none of them unmarked with keys of records that the
+  // next open takes back.
+  for (std::int16_t i = first_index(table); i >= 0; i = next_index(i))
+    if (set_mark(*index_rec(i)) < 0) return -1;
   int rc = 0;
   for (std::int16_t i = first_index(table); rc == 0 && i >= 0; i = next_index(i)) {
     if (rebuild) {

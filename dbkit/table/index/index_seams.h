@@ -86,11 +86,12 @@ void i4seam_reset_left_out();
 int i4seam_rebuild_all(std::int16_t table);
 
 // An append of many records at once (d4append_all), after the records
-// reached the table. i4seam_bulk_begin takes the header lock of every index
-// of the table (an index refused as marked fails it: 330) and sets each
-// one's change mark in the file. i4seam_bulk_add then brings every index up
-// to date with the `count` records numbered from `first` (held back to back
-// in `records`): key by key, or with `rebuild` each index built afresh from
+// reached the table. i4seam_bulk_begin, before anything is written, takes
+// the header lock of every index of the table (an index refused as marked
+// fails it: 330). i4seam_bulk_add, once the records are in the table, sets
+// every index's change mark in the file and then brings each up to date
+// with the `count` records numbered from `first` (held back to back in
+// `records`): key by key, or with `rebuild` each index built afresh from
 // the table's first - 1 + count records; each index's blocks and header are
 // written and its file synced, and its mark stays set until the table's
 // i4seam_release_all. i4seam_bulk_undo, after the table was cut back to
