@@ -4,6 +4,7 @@
 // table keeps brought up to date (a book's own indexes, or those named with
 // --index) and its other indexes marked half-changed. An import whose rows
 // are the table's last records already is refused unless --again is given.
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -216,10 +217,6 @@ int import_rows(const ImportArgs& a) {
   std::string text;
   if (const int e = dbkit::platform::file_read_all(a.csv, text); e != 0)
     return dbktool_fail("cannot read " + a.csv + ": " + dbkit::platform::error_text(e));
-  std::vector<CsvRow> rows;
-  std::string error;
-  if (!csv_parse(text, rows, error)) return dbktool_fail(a.csv + " " + error);
-  if (rows.empty()) return dbktool_fail(a.csv + " has no header row");
   // One file never mixes two encodings.
   const int language = table_language_byte(a.table);
 
@@ -249,53 +246,60 @@ int import_rows(const ImportArgs& a) {
                         "code page 437 and refuses to mix the two; --raw stores the bytes "
                         "as they are");
 
-  // Header: field numbers (-2 for the deletion-mark column).
-  const CsvRow& header = rows[0];
-  std::vector<int> columns;
-  for (const std::string& raw : header.values) {
-    std::string name = upper(trim(raw));
-    int found = -1;
-    if (name == "*") found = -2;
-    for (int i = 0; i < t->field_count && found == -1; ++i)
-      if (dbktool_field_name(t->fields[i].name) == name) found = i;
-    if (found == -1)
-      return dbktool_fail(a.csv + " line " + std::to_string(header.line) + ": \"" + raw +
-                          "\" is not a field of " + t->name);
-    for (int c : columns)
-      if (c == found)
-        return dbktool_fail(a.csv + " line " + std::to_string(header.line) + ": \"" + raw +
-                            "\" is named twice");
-    columns.push_back(found);
-  }
-
-  // Every row checked before anything is written, into one block of
-  // records back to back.
+  // Every row is checked before anything is written, into one block of
+  // records back to back, as the file is read. The reports wait until the
+  // whole file has been read as CSV: of a file that is not CSV only that is
+  // said.
   const std::size_t length = static_cast<std::size_t>(t->record_length);
   std::vector<unsigned char> records;
-  records.reserve((rows.size() - 1) * length);
+  records.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) * length);
+  std::vector<std::string> reports;
+  std::vector<int> columns;  // field numbers (-2 for the deletion-mark column)
+  bool have_header = false;
+  std::string header_fault;
   std::size_t good = 0;
   int bad = 0;
   std::string record(length, ' ');
-  for (std::size_t r = 1; r < rows.size(); ++r) {
-    const CsvRow& row = rows[r];
+  std::string stored, why, page437;
+  auto check_header = [&](const CsvRow& header) {
+    for (const std::string& raw : header.values) {
+      std::string name = upper(trim(raw));
+      int found = -1;
+      if (name == "*") found = -2;
+      for (int i = 0; i < t->field_count && found == -1; ++i)
+        if (dbktool_field_name(t->fields[i].name) == name) found = i;
+      if (found == -1) {
+        header_fault = a.csv + " line " + std::to_string(header.line) + ": \"" + raw +
+                       "\" is not a field of " + t->name;
+        return;
+      }
+      for (int c : columns)
+        if (c == found) {
+          header_fault = a.csv + " line " + std::to_string(header.line) + ": \"" + raw +
+                         "\" is named twice";
+          return;
+        }
+      columns.push_back(found);
+    }
+  };
+  auto check_row = [&](const CsvRow& row) {
+    auto where = [&] { return a.csv + " line " + std::to_string(row.line) + ": "; };
     if (row.values.size() != columns.size()) {
-      dbktool_fail(a.csv + " line " + std::to_string(row.line) + ": " +
-                   std::to_string(row.values.size()) +
-                   (row.values.size() == 1 ? " value for " : " values for ") +
-                   std::to_string(columns.size()) +
-                   (columns.size() == 1 ? " column" : " columns"));
+      reports.push_back(where() + std::to_string(row.values.size()) +
+                        (row.values.size() == 1 ? " value for " : " values for ") +
+                        std::to_string(columns.size()) +
+                        (columns.size() == 1 ? " column" : " columns"));
       ++bad;
-      continue;
+      return;
     }
     record.assign(length, ' ');
     bool ok = true;
-    auto where = [&] { return a.csv + " line " + std::to_string(row.line) + ": "; };
     for (std::size_t c = 0; c < columns.size() && ok; ++c) {
       const std::string& value = row.values[c];
       if (columns[c] == -2) {
         std::string mark = trim(value);
         if (mark != "" && mark != "*") {
-          dbktool_fail(where() + "the \"*\" column holds \"*\" or nothing");
+          reports.push_back(where() + "the \"*\" column holds \"*\" or nothing");
           ok = false;
         } else {
           record[0] = mark.empty() ? ' ' : '*';
@@ -303,18 +307,17 @@ int import_rows(const ImportArgs& a) {
         continue;
       }
       const F4Field& f = t->fields[columns[c]];
-      std::string stored, why, page437;
       std::size_t at = 0;
       if (!a.raw && !utf8_to_cp437(value, page437, at, why)) {
         const std::string w0 = where();
-        dbktool_fail(w0.substr(0, w0.size() - 2) + " column " + std::to_string(c + 1) +
-                     " character " + std::to_string(at) + ": field " +
-                     dbktool_field_name(f.name) + ": " + why);
+        reports.push_back(w0.substr(0, w0.size() - 2) + " column " + std::to_string(c + 1) +
+                          " character " + std::to_string(at) + ": field " +
+                          dbktool_field_name(f.name) + ": " + why);
         ok = false;
       } else if (!stored_form(f, a.raw ? value : page437, stored, why)) {
         // The reason quotes the value: back in UTF-8 for the message.
-        dbktool_fail(where() + "field " + dbktool_field_name(f.name) + ": " +
-                     (a.raw ? why : to_utf8(why, 437)));
+        reports.push_back(where() + "field " + dbktool_field_name(f.name) + ": " +
+                          (a.raw ? why : to_utf8(why, 437)));
         ok = false;
       } else {
         record.replace(static_cast<std::size_t>(f.offset), stored.size(), stored);
@@ -322,11 +325,27 @@ int import_rows(const ImportArgs& a) {
     }
     if (!ok) {
       ++bad;
-      continue;
+      return;
     }
     records.insert(records.end(), record.begin(), record.end());
     ++good;
-  }
+  };
+  std::string error;
+  const bool parsed = csv_each(
+      text,
+      [&](const CsvRow& row) {
+        if (!have_header) {
+          have_header = true;
+          check_header(row);
+        } else if (header_fault.empty()) {
+          check_row(row);
+        }
+      },
+      error);
+  if (!parsed) return dbktool_fail(a.csv + " " + error);
+  if (!have_header) return dbktool_fail(a.csv + " has no header row");
+  if (!header_fault.empty()) return dbktool_fail(header_fault);
+  for (const std::string& r : reports) dbktool_fail(r);
   if (bad > 0)
     return dbktool_fail("nothing imported: " + std::to_string(bad) +
                         (bad == 1 ? " bad row" : " bad rows"));

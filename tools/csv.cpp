@@ -2,16 +2,21 @@
 // values for output.
 #include "tools/csv.h"
 
-bool csv_parse(std::string_view text, std::vector<CsvRow>& rows, std::string& error) {
-  rows.clear();
+#include <functional>
+
+bool csv_each(std::string_view text, const std::function<void(const CsvRow&)>& each,
+              std::string& error) {
   std::size_t i = 0;
   int line = 1;
   // A UTF-8 byte order mark before the header is not part of it.
   if (text.substr(0, 3) == "\xEF\xBB\xBF") i = 3;
+  // One row and one value, reused: their room stays from record to record.
+  CsvRow row;
+  std::string value;
   while (i < text.size()) {
-    CsvRow row;
     row.line = line;
-    std::string value;
+    row.values.clear();
+    value.clear();
     bool any = false;  // the record has some character
     bool done = false;
     while (!done) {
@@ -68,9 +73,14 @@ bool csv_parse(std::string_view text, std::vector<CsvRow>& rows, std::string& er
       any = true;
       ++i;
     }
-    if (any) rows.push_back(std::move(row));
+    if (any) each(row);
   }
   return true;
+}
+
+bool csv_parse(std::string_view text, std::vector<CsvRow>& rows, std::string& error) {
+  rows.clear();
+  return csv_each(text, [&](const CsvRow& row) { rows.push_back(row); }, error);
 }
 
 std::string csv_quote(std::string_view value) {

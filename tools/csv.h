@@ -3,6 +3,7 @@
 // and the line each record starts on.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,6 +17,12 @@ struct CsvRow {
 // set (naming the line) when a quoted value is never closed or a quote is
 // followed by something other than a comma or the end of the record.
 bool csv_parse(std::string_view text, std::vector<CsvRow>& rows, std::string& error);
+
+// The same, handing each record to `each` as it is read instead of keeping
+// them (the row is valid during the call only). On an error the records
+// before it were handed over.
+bool csv_each(std::string_view text, const std::function<void(const CsvRow&)>& each,
+              std::string& error);
 
 // One value as a CSV field: quoted when it holds a comma, a quote, a
 // carriage return or a line feed.

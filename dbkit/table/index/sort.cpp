@@ -103,11 +103,44 @@ bool KeySort::less(std::size_t a, std::size_t b) const {
 }
 
 int KeySort::sort_run() {
-  for (long long k = 0; k < in_run_; ++k) order_[std::size_t(k)] = std::uint32_t(k);
+  const std::size_t n = std::size_t(in_run_);
+  for (std::size_t k = 0; k < n; ++k) order_[k] = std::uint32_t(k);
+  if (n < 2) return 0;
   // Entries end with their record number, so no two compare equal and the
   // order is that of arrival among equal keys.
-  std::sort(order_.begin(), order_.begin() + in_run_,
-            [this](std::uint32_t a, std::uint32_t b) { return less(a, b); });
+  std::vector<std::uint32_t> other;
+  try {
+    other.resize(n);
+  } catch (const std::bad_alloc&) {
+    std::sort(order_.begin(), order_.begin() + in_run_,
+              [this](std::uint32_t a, std::uint32_t b) { return less(a, b); });
+    return 0;
+  }
+  // A stable counting pass per byte, from the last byte of the entries to
+  // the first (the same unsigned byte order as comparing whole entries); a
+  // byte that is the same in every entry of the run changes nothing and is
+  // skipped.
+  std::uint32_t* from = order_.data();
+  std::uint32_t* to = other.data();
+  const std::size_t es = std::size_t(es_);
+  for (std::size_t b = es; b-- > 0;) {
+    const std::uint8_t* column = run_.data() + b;
+    std::size_t place[256] = {};
+    for (std::size_t k = 0; k < n; ++k) ++place[column[k * es]];
+    if (place[column[0]] == n) continue;
+    std::size_t at = 0;
+    for (std::size_t& p : place) {
+      const std::size_t c = p;
+      p = at;
+      at += c;
+    }
+    for (std::size_t k = 0; k < n; ++k) {
+      const std::uint32_t e = from[k];
+      to[place[column[std::size_t(e) * es]]++] = e;
+    }
+    std::swap(from, to);
+  }
+  if (from != order_.data()) std::copy(from, from + n, order_.data());
   return 0;
 }
 
