@@ -117,7 +117,9 @@ int cmd_check(const std::vector<std::string>& args) {
     if (k == 0) out += name + ": sound, every record indexed\n";
     dbktool_print(out);
   }
-  return found == 0 ? kDbktoolOk : kDbktoolFailed;
+  if (found == 0) return kDbktoolOk;
+  return dbktool_fail("check found " + std::to_string(found) +
+                      (found == 1 ? " problem" : " problems") + " (each is listed above)");
 }
 
 int open_for_dump(const char* name) {
