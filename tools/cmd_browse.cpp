@@ -160,7 +160,7 @@ int browse_program() {
   std::vector<std::string> named = r.indexes;
   named.insert(named.end(), r.kept.begin(), r.kept.end());
   if (const std::string why = open_table_for_writing(r.table, named, w); !why.empty()) {
-    r.error = why;
+    r.error = "dbktool: " + why;
     d4close_every();
     return leave_screen(1);
   }
