@@ -184,14 +184,9 @@ std::string open_table_for_writing(const std::string& table,
                                    const std::vector<std::string>& named, WritingTable& out) {
   out = WritingTable{};
   const BookPairs pairs = book_pairs_of_table(table);
-  const std::string table_name = u4complete_name(table.c_str(), ".DBF");
   std::vector<std::string> keep = pairs.indexes;
   for (const std::string& n : named) {
     const std::string path = u4complete_name(n.c_str(), ".NDX");
-    const std::string owner = book_table_of_index(path);
-    if (!owner.empty() && !fio::file_same(owner, table_name))
-      return path + " is an index of " + owner + " in the " + book_program_of_index(path) +
-             " books, not of " + table_name + ": it cannot be kept with this table";
     bool twice = false;
     for (const std::string& k : keep) twice = twice || fio::file_same(k, path);
     if (!twice) keep.push_back(path);
@@ -213,6 +208,8 @@ std::string open_table_for_writing(const std::string& table,
     return why;
   };
   for (const std::string& path : keep) {
+    if (const std::string wrong = index_pair_problem(out.table_file, path); !wrong.empty())
+      return give_up(wrong + ": it cannot be kept with this table");
     const std::int16_t i = i4open_file(path.c_str());
     if (i < 0) {
       std::string why = "cannot open the index " + path + " to keep it up to date";
@@ -261,4 +258,24 @@ std::vector<std::string> left_out_advice(const WritingTable& w) {
           "an index file does not record its table: rebuild each on the table it was made "
           "for with: dbktool reindex TABLE INDEX (next time keep the table's own with "
           "--index NAME)"};
+}
+
+std::string index_pair_problem(const std::string& table_file, const std::string& index_path) {
+  const std::string path = fio::file_resolve_case(u4complete_name(index_path.c_str(), ".NDX"));
+  const std::string owner = book_table_of_index(path);
+  if (!owner.empty() && !fio::file_same(owner, table_file))
+    return path + " is the index of " + owner + " in the " + book_program_of_index(path) +
+           " books, not of " + table_file;
+  const std::string key = stored_key_expression(path);
+  if (key.empty()) return "";
+  QuietReports quiet;
+  fio::Platform* previous = fio::set_platform(&quiet);
+  char* code = nullptr;
+  const int made = e4make_code(key.c_str(), &code);
+  std::free(code);
+  fio::set_platform(previous);
+  if (made < 0)
+    return path + " is not an index of " + table_file + ": its key " + key +
+           " does not evaluate on that table's fields";
+  return "";
 }

@@ -72,3 +72,10 @@ bool index_file_marked(const std::string& index_path);
 // (those of `w.left_out` whose mark is set now): one message line naming
 // them, and one saying how to mend them. Empty when none is marked.
 std::vector<std::string> left_out_advice(const WritingTable& w);
+
+// Why the index file is not one of the open table's own, the table being
+// current: the schema pairs it with another table (the message names that
+// table; book_table_of_index gives it), or its key
+// expression does not evaluate on the table's fields. "" when neither, and
+// also when the file cannot be read as an index (opening it says why).
+std::string index_pair_problem(const std::string& table_file, const std::string& index_path);

@@ -19,8 +19,10 @@
 #include "dbkit/table/d4.h"
 #include "dbkit/table/expr/expr.h"
 #include "dbkit/table/index/index.h"
+#include "dbkit/table/u4.h"
 #include "dbkit/window/error.h"
 #include "dbkit/window/window.h"
+#include "tools/book_pairs.h"
 #include "tools/dbktool.h"
 #include "tools/encoding.h"
 
@@ -35,9 +37,11 @@ struct BrowseRun {
   std::vector<std::string> indexes;
   std::string title;
   std::int16_t ref = -1;
+  std::vector<std::string> kept;   // the indexes named by --index
   std::string error;               // the report the screen ended on
-  std::vector<std::string> stale;  // the table's indexes left out of a change
+  std::vector<std::string> stale;  // the advice for indexes the changes marked
   std::string table_file;          // the table's completed name
+  WritingTable writing;            // the table as opened, its kept and left-out indexes
 };
 BrowseRun& run_state() {
   static BrowseRun r;
@@ -141,63 +145,6 @@ int leave_screen(int status) {
   return status;
 }
 
-// Error reports kept to itself, for compiling other indexes' keys quietly.
-class QuietReports : public dbkit::platform::BatchPlatform {
- public:
-  void error_line(std::string_view) override {}
-};
-
-// The key expression stored in an index file's header, or "" when the file
-// cannot be read as one.
-std::string stored_key_expression(const std::string& path) {
-  namespace fio = dbkit::platform;
-  const int fd = fio::file_open(path, fio::OpenHow::read_only);
-  if (fd < 0) return {};
-  unsigned char header[280];
-  const long long got = fio::file_read_at(fd, header, 0);
-  fio::file_close(fd);
-  if (got != static_cast<long long>(sizeof header)) return {};
-  const char* text = reinterpret_cast<const char*>(header + 24);
-  return std::string(text, strnlen(text, 256));
-}
-
-bool ends_with_ndx(const std::string& name) {
-  if (name.size() < 4) return false;
-  std::string ext = name.substr(name.size() - 4);
-  for (char& c : ext) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return ext == ".NDX";
-}
-
-// The index files in the table's folder that were not opened and whose key
-// expression compiles against the table's fields: after a change of records
-// they may no longer match the table.
-std::vector<std::string> unopened_indexes(const std::string& table_file,
-                                          const std::vector<std::string>& opened) {
-  namespace fio = dbkit::platform;
-  const std::string::size_type slash = table_file.find_last_of('/');
-  const std::string folder = slash == std::string::npos ? "" : table_file.substr(0, slash + 1);
-  std::vector<std::string> names = fio::file_list_dir(folder.empty() ? "." : folder);
-  std::sort(names.begin(), names.end());
-  std::vector<std::string> out;
-  QuietReports quiet;
-  fio::Platform* previous = fio::set_platform(&quiet);
-  for (const std::string& name : names) {
-    if (!ends_with_ndx(name)) continue;
-    const std::string path = folder + name;
-    bool named = false;
-    for (const std::string& o : opened) named = named || fio::file_same(o, path);
-    if (named) continue;
-    const std::string key = stored_key_expression(path);
-    if (key.empty()) continue;
-    char* code = nullptr;
-    if (e4make_code(key.c_str(), &code) < 0) continue;
-    std::free(code);
-    out.push_back(path);
-  }
-  fio::set_platform(previous);
-  return out;
-}
-
 int browse_program() {
   BrowseRun& r = run_state();
   w4clear_rows(-1);
@@ -206,44 +153,58 @@ int browse_program() {
     d4close_every();
     return leave_screen(1);
   };
-  r.ref = d4open_table(r.table.c_str());
-  if (r.ref < 0) return failed();
-  r.table_file = d4name_of(r.ref);
-  std::int16_t first_index = -1;
-  std::vector<std::string> opened;
-  for (const std::string& name : r.indexes) {
-    const std::int16_t i = i4open_file(name.c_str());
-    if (i < 0) return failed();
-    opened.push_back(i4name_of(i));
-    if (first_index < 0) first_index = i;
+  // Every index the table's book pairs with it, and those named, are kept
+  // up to date by the screen's writes; the table's other indexes are
+  // marked half-changed by its first change.
+  WritingTable& w = r.writing;
+  std::vector<std::string> named = r.indexes;
+  named.insert(named.end(), r.kept.begin(), r.kept.end());
+  if (const std::string why = open_table_for_writing(r.table, named, w); !why.empty()) {
+    r.error = "dbktool: " + why;
+    d4close_every();
+    return leave_screen(1);
   }
+  r.ref = w.table;
+  r.table_file = w.table_file;
   // The first index named orders the records.
-  if (first_index >= 0) i4current(first_index);
+  if (!r.indexes.empty()) {
+    const std::string want = u4complete_name(r.indexes.front().c_str(), ".NDX");
+    std::int16_t first = -1;
+    for (std::int16_t i = i4first_index(r.ref); i >= 0 && first < 0; i = i4next_index(i))
+      if (dbkit::platform::file_same(i4name_of(i), want)) first = i;
+    if (first < 0) return failed();
+    i4current(first);
+  }
   r.title = " " + r.table + " ";
   b4browse_edit(browse_line, edit_form);
-  if (b4changes() > 0) {
-    d4current(r.ref);
-    r.stale = unopened_indexes(r.table_file, opened);
-  }
+  d4current(r.ref);
   const int closed = d4close_every();
   if (closed < 0) r.error = w4last_error_line();
+  r.stale = left_out_advice(w);
   return leave_screen(closed < 0 ? 1 : 0);
 }
 
 }  // namespace
 
 int dbktool_browse(const std::vector<std::string>& args) {
-  std::vector<std::string> words;
-  bool raw = false;
+  const char* usage = "browse TABLE [INDEX...] [--index NAME...] [--raw]";
+  std::vector<std::string> words, kept;
+  bool raw = false, in_index = false;
   for (const std::string& a : args) {
-    if (a == "--raw")
+    if (a == "--raw") {
       raw = true;
-    else if (a.rfind("--", 0) == 0)
-      return dbktool_usage("browse TABLE [INDEX...] [--raw]");
-    else
+      in_index = false;
+    } else if (a == "--index") {
+      in_index = true;
+    } else if (a.rfind("--", 0) == 0) {
+      return dbktool_usage(usage);
+    } else if (in_index) {
+      kept.push_back(a);
+    } else {
       words.push_back(a);
+    }
   }
-  if (words.empty()) return dbktool_usage("browse TABLE [INDEX...] [--raw]");
+  if (words.empty() || (in_index && kept.empty())) return dbktool_usage(usage);
   // The screen shows and stores code page 437: a table another program
   // wrote in another code page would be shown wrong and end up mixed.
   const int language = table_language_byte(words[0]);
@@ -254,37 +215,35 @@ int dbktool_browse(const std::vector<std::string>& args) {
   BrowseRun& r = run_state();
   r.table = words[0];
   r.indexes.assign(words.begin() + 1, words.end());
+  r.kept = kept;
   r.error.clear();
   r.stale.clear();
   const int status = dbkit::platform::run_on_terminal(browse_program);
   // Said again once the screen is restored, so that it is not lost with it.
   if (!r.error.empty()) dbkit::platform::platform().error_line(r.error);
-  if (!r.stale.empty()) {
-    std::string list, command = "dbktool reindex " + r.table_file;
-    for (const std::string& name : r.stale) {
-      list += (list.empty() ? "" : ", ") + name;
-      command += " " + name;
-    }
-    dbktool_fail("records of " + r.table_file +
-                 " changed; these indexes of the table were not opened and may now be "
-                 "stale: " + list);
-    dbkit::platform::platform().error_line("rebuild them with: " + command);
-  }
+  // Said once the screen is restored: the indexes the changes marked.
+  for (std::size_t n = 0; n < r.stale.size(); ++n)
+    dbkit::platform::platform().error_line((n == 0 ? "dbktool: " : "") + r.stale[n]);
   return status;
 }
 
 void dbktool_register_browse() {
-  dbktool_register({"browse", "TABLE [INDEX...] [--raw]",
-                    "Opens the table (and the indexes named; the first one\n"
-                    "orders the records) in the browse/edit screen on the\n"
+  dbktool_register({"browse", "TABLE [INDEX...] [--index NAME...] [--raw]",
+                    "Opens the table in the browse/edit screen on the\n"
                     "terminal: a list of records and a form of one record,\n"
                     "laid out from the table's own fields, its text in code\n"
                     "page 437 (a table marked with another code page is\n"
-                    "refused unless --raw is given). Only the indexes\n"
-                    "named are kept up to date: when records changed, the\n"
-                    "other index files of the table in its folder are listed\n"
-                    "on standard error with the `dbktool reindex` command\n"
-                    "that rebuilds them.\n"
+                    "refused unless --raw is given). The first INDEX named\n"
+                    "orders the records (record order without one).\n"
+                    "Every change keeps the table's indexes up to date, as\n"
+                    "the programs do: for a table of a program's books (its\n"
+                    "name, in a folder holding that program's tables) every\n"
+                    "index its books pair with it; for any other table the\n"
+                    "indexes named (INDEX or --index NAME). The table's\n"
+                    "other index files in its folder (those whose key fits\n"
+                    "its fields) are marked half-changed by the first change,\n"
+                    "so that nothing uses them until `dbktool reindex`\n"
+                    "rebuilds them, and are listed on standard error.\n"
                     "Keys: Up/Down and PgUp/PgDn move, T and B go to the\n"
                     "top and bottom record; M modifies, A adds, D marks\n"
                     "and U unmarks for deletion, Z switches list and form,\n"

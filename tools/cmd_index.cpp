@@ -7,8 +7,10 @@
 #include "dbkit/table/d4.h"
 #include "dbkit/table/index/index.h"
 #include "dbkit/table/index/index_check.h"
+#include "tools/book_pairs.h"
 #include "tools/dbktool.h"
 #include "dbkit/table/u4.h"
+#include "dbkit/platform/file_io.h"
 #include "tools/open_table.h"
 
 namespace {
@@ -37,6 +39,12 @@ int cmd_index(const std::vector<std::string>& args) {
   if (words.size() != 3) return dbktool_usage(usage);
   OpenTable open(words[1], false);
   if (open.table < 0) return dbktool_fail(OpenTable::failure(words[1]));
+  const std::string owner = book_table_of_index(words[0]);
+  if (!owner.empty() && !dbkit::platform::file_same(owner, d4name_of(open.table)))
+    return dbktool_fail("cannot make the index " + u4complete_name(words[0].c_str(), ".NDX") +
+                        " on " + d4name_of(open.table) + ": the " +
+                        book_program_of_index(words[0]) + " books keep an index of that name on " +
+                        owner);
   const std::int16_t i = i4create_file(words[0].c_str(), words[2].c_str(), unique ? 1 : 0);
   if (i < 0) {
     std::string why = u4open_reason();
@@ -58,7 +66,17 @@ int cmd_reindex(const std::vector<std::string>& args) {
   OpenTable open(args[0], false);
   if (open.table < 0) return dbktool_fail(OpenTable::failure(args[0]));
   int status = kDbktoolOk;
+  const std::string table_file = d4name_of(open.table);
   for (std::size_t n = 1; n < args.size(); ++n) {
+    // Another table's index is never rebuilt from this one's records.
+    if (const std::string wrong = index_pair_problem(table_file, args[n]); !wrong.empty()) {
+      const std::string owner = book_table_of_index(args[n]);
+      status = dbktool_fail("cannot rebuild " + args[n] + ": " + wrong +
+                            (owner.empty() ? std::string()
+                                           : "; to rebuild it: dbktool reindex " + owner + " " +
+                                                 u4complete_name(args[n].c_str(), ".NDX")));
+      continue;
+    }
     // An index refused as half-changed is opened for its repair.
     const std::int16_t i = i4open_to_rebuild(args[n].c_str());
     if (i < 0 || i4rebuild(i) < 0) {
@@ -76,7 +94,19 @@ int cmd_check(const std::vector<std::string>& args) {
   OpenTable open(args[0], true);
   if (open.table < 0) return dbktool_fail(OpenTable::failure(args[0]));
   int found = 0;
+  const std::string table_file = d4name_of(open.table);
   for (std::size_t n = 1; n < args.size(); ++n) {
+    // Checked against another table's records every key would look wrong,
+    // or (keys that happen to fit) right: neither means anything.
+    if (const std::string wrong = index_pair_problem(table_file, args[n]); !wrong.empty()) {
+      const std::string owner = book_table_of_index(args[n]);
+      dbktool_fail("cannot check " + args[n] + ": " + wrong +
+                   (owner.empty() ? std::string()
+                                  : "; to check it: dbktool check " + owner + " " +
+                                        u4complete_name(args[n].c_str(), ".NDX")));
+      ++found;
+      continue;
+    }
     std::vector<std::string> problems;
     const int k = i4check_index(args[n].c_str(), &problems);
     found += k;
@@ -87,10 +117,20 @@ int cmd_check(const std::vector<std::string>& args) {
     if (k == 0) out += name + ": sound, every record indexed\n";
     dbktool_print(out);
   }
-  return found == 0 ? kDbktoolOk : kDbktoolFailed;
+  if (found == 0) return kDbktoolOk;
+  return dbktool_fail("check found " + std::to_string(found) +
+                      (found == 1 ? " problem" : " problems") + " (each is listed above)");
 }
 
-int open_for_dump(const char* name) { return i4open_file(name) < 0 ? -1 : 0; }
+int open_for_dump(const char* name) {
+  const char* table = d4name_of(d4current(-1));
+  if (table != nullptr)
+    if (const std::string wrong = index_pair_problem(table, name); !wrong.empty()) {
+      dbktool_fail(wrong);
+      return -1;
+    }
+  return i4open_file(name) < 0 ? -1 : 0;
+}
 
 }  // namespace
 

@@ -46,6 +46,25 @@ bool overflow_mark(const F4Field& f, const std::string& text) {
   return !v.empty() && v.find_first_not_of('*') == std::string::npos;
 }
 
+// The record count the table's header holds.
+std::uint32_t header_count(const TableView* t) {
+  std::uint32_t stored = 0;
+  for (int i = 3; i >= 0; --i) stored = (stored << 8) | t->header[4 + i];
+  return stored;
+}
+
+// A table whose file holds fewer whole records than its header counts was
+// cut short: what is read from it is not all the table held. The message,
+// or "" when the file holds them all.
+std::string cut_short(const TableView* t, std::int32_t whole) {
+  const std::uint32_t stored = header_count(t);
+  if (whole < 0 || stored <= static_cast<std::uint32_t>(whole)) return "";
+  return t->name + " is cut short: its header counts " + std::to_string(stored) +
+         " records, the file holds " + std::to_string(whole) +
+         " whole ones (restore it from a backup, or `dbktool check --repair " + t->name +
+         "` sets the count to those after saying how many are lost)";
+}
+
 // The table's language byte, read from its header; 0 when unreadable.
 int language_byte(const TableView* t) { return std::max(table_language_byte(t->name), 0); }
 
@@ -66,13 +85,13 @@ int dbktool_info(const std::vector<std::string>& args) {
   char date[16];
   std::snprintf(date, sizeof date, "%04d-%02d-%02d", 1900 + t->header[1], t->header[2],
                 t->header[3]);
-  std::uint32_t stored = 0;
-  for (int i = 3; i >= 0; --i) stored = (stored << 8) | t->header[4 + i];
+  const std::uint32_t stored = header_count(t);
+  const std::int32_t whole = d4record_count();
   std::string s;
   s += "table          " + std::string(t->name) + "\n";
   s += "version        " + std::string(version) + "\n";
   s += "last update    " + std::string(date) + "\n";
-  s += "records        " + std::to_string(d4record_count()) + " (header says " +
+  s += "records        " + std::to_string(whole) + " (header says " +
        std::to_string(stored) + ")\n";
   s += "header length  " + std::to_string(t->header_length) + "\n";
   s += "record length  " + std::to_string(t->record_length) + "\n";
@@ -87,6 +106,7 @@ int dbktool_info(const std::vector<std::string>& args) {
          "\n";
   }
   dbktool_print(s);
+  if (const std::string why = cut_short(t, whole); !why.empty()) return dbktool_fail(why);
   return kDbktoolOk;
 }
 
@@ -118,6 +138,9 @@ int dbktool_dump(const std::vector<std::string>& args) {
   if (t == nullptr) return dbktool_fail(OpenTable::failure(table_name));
   if (!index_name.empty() && dbktool_index_opener()(index_name.c_str()) < 0)
     return dbktool_fail(OpenTable::failure("the index " + index_name));
+  // Said first, so that a dump cut off with the file is never taken for all.
+  const std::string short_of = cut_short(t, d4record_count());
+  if (!short_of.empty()) dbktool_fail(short_of);
 
   // Text leaves in UTF-8, from the code page the table says it holds.
   const int page = code_page_of(language_byte(t));
@@ -187,8 +210,11 @@ int dbktool_dump(const std::vector<std::string>& args) {
     dbktool_fail(std::to_string(stars) + (stars == 1 ? " number was" : " numbers were") +
                  " all stars (another program's mark of a value too wide for its field) "
                  "and dumped empty; --raw keeps them");
-  if (r < 0) return dbktool_fail("reading " + std::string(t->name) + " failed");
-  return kDbktoolOk;
+  if (r < 0)
+    return dbktool_fail("reading " + std::string(t->name) +
+                        (index_name.empty() ? "" : " in the order of the index " + index_name) +
+                        " failed: the dump is incomplete");
+  return short_of.empty() ? kDbktoolOk : kDbktoolFailed;
 }
 
 void dbktool_register_table() {

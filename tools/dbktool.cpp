@@ -3,7 +3,9 @@
 #include "tools/dbktool.h"
 
 #include <algorithm>
+#include <cerrno>
 
+#include "dbkit/platform/file_io.h"
 #include "dbkit/platform/platform.h"
 
 namespace {
@@ -14,6 +16,22 @@ std::vector<DbktoolCommand>& table() {
 }
 
 DbktoolIndexOpener g_index_opener = nullptr;
+
+// Set when a write to standard output failed (a full disk, a closed pipe):
+// the command's results did not all arrive, so it cannot end as done.
+bool g_output_failed = false;
+int g_output_errno = 0;
+
+// The status of a command whose output may have failed: such a command
+// failed, with the reason on standard error.
+int with_output_checked(int status) {
+  if (!g_output_failed) return status;
+  g_output_failed = false;
+  std::string why = "cannot write the output";
+  if (g_output_errno != 0) why += ": " + dbkit::platform::error_text(-g_output_errno);
+  dbktool_fail(why);
+  return status == kDbktoolOk ? kDbktoolFailed : status;
+}
 
 void ensure_registered() {
   static bool done = false;
@@ -47,6 +65,29 @@ std::string help_text() {
     }
   }
   s += "  dbktool --help\n      Shows this text.\n\n"
+       "The programs' books and their indexes: a table whose name is one of a\n"
+       "program's tables, in a folder that holds every table of that program, is a\n"
+       "table of its books. Commands that write it (browse, import) keep every\n"
+       "index the books pair with it up to date, as the programs do. For any other\n"
+       "table --index names the indexes to keep; the table's other index files in\n"
+       "its folder (those whose key fits its fields) are marked half-changed by the\n"
+       "first change, so that nothing uses them until `dbktool reindex` rebuilds\n"
+       "them, and are listed on standard error. reindex, check and dump --index\n"
+       "refuse an index the books pair with another table, naming that table, and\n"
+       "an index whose key does not evaluate on the table's fields.\n\n"
+       "Options:\n"
+       "  --index NAME...\n"
+       "      browse, import: indexes of the table to keep up to date besides those\n"
+       "      its books pair with it (the words after --index up to the next option).\n"
+       "  --wait\n"
+       "      info, dump, check: wait for a lock another process holds on the file,\n"
+       "      saying which file and which process holds it (Ctrl-C gives up).\n"
+       "      Without it they do not wait: they read without the lock when the file\n"
+       "      is only held for writing, or fail at once naming the holder.\n"
+       "  check --repair TABLE\n"
+       "      A table cut short (its file holds fewer whole records than its header\n"
+       "      counts): says how many records are lost, then sets the header's count\n"
+       "      to the whole records there. Restoring a backup loses nothing.\n\n"
        "Exit status: 0 done, 1 the command failed (the reason on standard error),\n"
        "2 the command line was wrong.\n";
   return s;
@@ -71,7 +112,11 @@ const std::vector<DbktoolCommand>& dbktool_commands() {
 }
 
 void dbktool_print(const std::string& text) {
-  dbkit::platform::platform().write_device(1, std::string_view(text));
+  errno = 0;
+  if (!dbkit::platform::platform().write_device(1, std::string_view(text)) && !g_output_failed) {
+    g_output_failed = true;
+    g_output_errno = errno;
+  }
 }
 
 int dbktool_usage(const char* usage) {
@@ -96,7 +141,7 @@ int dbktool_run(const std::vector<std::string>& args) {
   const std::string& name = args[0];
   if (name == "--help" || name == "-h" || name == "help") {
     dbktool_print(help_text());
-    return kDbktoolOk;
+    return with_output_checked(kDbktoolOk);
   }
   for (const DbktoolCommand& c : table()) {
     if (name == c.name) {
@@ -104,9 +149,9 @@ int dbktool_run(const std::vector<std::string>& args) {
       if (std::find(rest.begin(), rest.end(), "--help") != rest.end()) {
         dbktool_print(std::string("usage: dbktool ") + c.name + " " + c.usage + "\n" +
                       c.help);
-        return kDbktoolOk;
+        return with_output_checked(kDbktoolOk);
       }
-      return c.run(rest);
+      return with_output_checked(c.run(rest));
     }
   }
   dbktool_fail("unknown command \"" + name + "\" (dbktool --help lists them)");

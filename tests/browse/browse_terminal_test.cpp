@@ -166,10 +166,12 @@ TEST(BrowseTerminal, UnknownTerminalKindIsRefusedInOneLine) {
   }
 }
 
-// After a change, the table's index files that were not named are listed on
-// standard error with the command that rebuilds them (an index whose key
-// does not compile against the table is not the table's); an error the
-// screen ended on is written there too once the screen is restored.
+// After a change, the index files of the folder that were not named and whose
+// key fits the table are marked half-changed and listed on standard error,
+// with no command that names a table for them (an index file does not say
+// which table it was made for; one whose key does not compile against the
+// table is not the table's and is left alone); an error the screen ended on
+// is written there too once the screen is restored.
 TEST(BrowseTerminal, UnnamedIndexesAndTheEndingErrorAreToldOnStderr) {
   const std::string tool = std::string(DBKIT_BINARY_DIR) + "/dbktool";
   if (!have_tmux()) GTEST_SKIP() << "tmux is not installed";
@@ -198,9 +200,15 @@ TEST(BrowseTerminal, UnnamedIndexesAndTheEndingErrorAreToldOnStderr) {
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_EQ(run("cat status.txt"), "done-0\n");
     EXPECT_EQ(run("cat err.txt"),
-              "dbktool: records of PEOPLE.DBF changed; these indexes of the table were not "
-              "opened and may now be stale: AMTS.NDX\n"
-              "rebuild them with: dbktool reindex PEOPLE.DBF AMTS.NDX\n");
+              "dbktool: records of PEOPLE.DBF changed; these index files were not kept and are "
+              "now marked half-changed (nothing uses them until they are rebuilt): AMTS.NDX\n"
+              "an index file does not record its table: rebuild each on the table it was made "
+              "for with: dbktool reindex TABLE INDEX (next time keep the table's own with "
+              "--index NAME)\n");
+    EXPECT_EQ(run(tool + " check PEOPLE AMTS 2>/dev/null"),
+              "AMTS.NDX: left half-changed by a program that stopped: it must be rebuilt\n");
+    EXPECT_EQ(run(tool + " check PEOPLE NAMES OTHER 2>/dev/null; echo $?").substr(0, 38),
+              "NAMES.NDX: sound, every record indexed");
   }
   std::filesystem::remove("status.txt");
   {
@@ -210,7 +218,7 @@ TEST(BrowseTerminal, UnnamedIndexesAndTheEndingErrorAreToldOnStderr) {
     for (int i = 0; i < 100 && !std::filesystem::exists("status.txt"); ++i)
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_EQ(run("cat status.txt"), "done-1\n");
-    EXPECT_EQ(run("cat err.txt"), "error 120 Opening File: NOPE.DBF\n");
+    EXPECT_EQ(run("cat err.txt"), "dbktool: cannot open NOPE: no such file\n");
   }
 }
 

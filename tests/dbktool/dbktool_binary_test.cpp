@@ -163,7 +163,7 @@ TEST_F(DbktoolBinaryTest, ReadOnlyFilesAreLookedAtAndWritesSayWhy) {
   EXPECT_EQ(look("check T TI"), 0) << err << out;
   EXPECT_EQ(look("check T NOPE"), 1);
   EXPECT_EQ(out, "NOPE: cannot open the index NOPE.NDX: no such file\n");
-  EXPECT_EQ(err, "");
+  EXPECT_EQ(err, "dbktool: check found 1 problem (each is listed above)\n");
   EXPECT_EQ(look("import T in.csv"), 1);
   EXPECT_EQ(err, "error 120 Opening File: T.DBF\ndbktool: cannot open T: permission denied\n");
   EXPECT_EQ(look("reindex T TI"), 1);
