@@ -356,7 +356,24 @@ int import_rows(const ImportArgs& a) {
                         " of " + a.csv + " already (it was imported before); --again "
                         "imports them once more");
 
-  if (d4append_all(records.data(), static_cast<std::int32_t>(good)) != 0) {
+  const int appended = d4append_all(records.data(), static_cast<std::int32_t>(good));
+  if (appended == 1) {
+    // The records are in: only the marks of some indexes stayed.
+    std::string why = w4last_error_line();
+    std::string m = "imported " + records_text(good) + " into " + t->name +
+                    ", but finishing its indexes failed" + (why.empty() ? "" : " (" + why + ")");
+    const std::vector<std::string> marked = marked_of(w.kept);
+    if (!marked.empty()) {
+      std::string command = "dbktool reindex " + t->name;
+      for (const std::string& n : marked) command += " " + n;
+      m += "; these indexes are marked half-changed: " + list_of(marked) +
+           " (rebuild them with: " + command + ")";
+    }
+    d4current(w.table);
+    d4close_current();
+    return dbktool_fail(m);
+  }
+  if (appended != 0) {
     std::string why = w4last_error_line();
     std::string m = "nothing imported: appending to " + t->name + " failed" +
                     (why.empty() ? "" : " (" + why + ")");
@@ -377,20 +394,21 @@ int import_rows(const ImportArgs& a) {
     return dbktool_fail(m);
   }
   const std::int32_t count = d4record_count();
+  d4current(w.table);
+  if (d4close_current() != 0) {
+    // The header's count was written with the records; only the close's
+    // own writes failed.
+    const std::string why = w4last_error_line();
+    return dbktool_fail("imported " + records_text(good) + " into " + t->name +
+                        ", but closing it failed" + (why.empty() ? "" : " (" + why + ")") +
+                        ": the records are in the table and its header counts them");
+  }
   std::string done = "imported " + records_text(good) + " into " + t->name + " (" +
                      records_text(static_cast<std::size_t>(count)) + " now)\n";
   if (!w.kept.empty()) done += "indexes kept up to date: " + list_of(w.kept) + "\n";
   dbktool_print(done);
   for (const std::string& line : left_out_advice(w))
     dbkit::platform::platform().error_line("dbktool: " + line);
-  d4current(w.table);
-  if (d4close_current() != 0) {
-    const std::string why = w4last_error_line();
-    return dbktool_fail("closing " + t->name + " failed" + (why.empty() ? "" : " (" + why + ")") +
-                        ": the " + records_text(good) +
-                        " are in the table, but its header may not say so; run "
-                        "dbktool check on it");
-  }
   return kDbktoolOk;
 }
 

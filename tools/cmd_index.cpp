@@ -91,6 +91,18 @@ int cmd_reindex(const std::vector<std::string>& args) {
 
 int cmd_check(const std::vector<std::string>& args) {
   if (!table_and_indexes(args)) return dbktool_usage("check TABLE INDEX...");
+  // An import a kill stopped part-way is taken back first (as any open to
+  // write does), so that the table checked is the one it was before.
+  if (d4append_unfinished(args[0].c_str())) {
+    const std::int16_t t = d4open_table(args[0].c_str());
+    if (t < 0) return dbktool_fail(OpenTable::failure(args[0]));
+    const std::int32_t back = d4append_taken_back(t);
+    const std::string name = d4name_of(t);
+    d4close_current_unstamped();
+    dbktool_print(name + ": an import stopped part-way was taken back: " +
+                  std::to_string(back) + (back == 1 ? " record" : " records") +
+                  " cut off, the table is as before it\n");
+  }
   OpenTable open(args[0], true);
   if (open.table < 0) return dbktool_fail(OpenTable::failure(args[0]));
   int found = 0;

@@ -162,7 +162,10 @@ int d4pack_unfinished(const char* name);
 // append back (a shared or read-only open refuses it, error 120). An index
 // refused as half-changed fails the append before anything is written.
 // The whole-file lock is taken (and kept); afterwards the table is at end
-// of file. 0, or negative after the report.
+// of file. 0 done; negative after the report, nothing appended; 1 after
+// the report: the records are in and every index up to date, but the
+// change mark of an index could not be cleared afterwards (that index is
+// refused until rebuilt) or a lock not released.
 int d4append_all(const unsigned char* records, std::int32_t count);
 // 1 when the table file `name` (".DBF" added when it has no extension) has
 // the side file of an append that was stopped part-way; 0 when not.

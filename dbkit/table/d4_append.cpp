@@ -229,5 +229,7 @@ int d4append_all(const unsigned char* records, std::int32_t count) {
   }
   t->appended = 1;
   d4go_end(h);
-  return i4seam_release_all(h) < 0 ? -1 : 0;
+  // The records are in: a mark that cannot be cleared now leaves that
+  // index refused until rebuilt, which is said, but nothing is taken back.
+  return i4seam_release_all(h) < 0 ? 1 : 0;
 }
