@@ -14,7 +14,6 @@
 #include "dbkit/table/d4.h"
 #include "dbkit/table/date.h"
 #include "dbkit/window/numtext.h"
-#include "dbkit/window/error.h"
 #include "tools/book_pairs.h"
 #include "tools/cmd_table.h"
 #include "tools/csv.h"
@@ -359,9 +358,9 @@ int import_rows(const ImportArgs& a) {
   const int appended = d4append_all(records.data(), static_cast<std::int32_t>(good));
   if (appended == 1) {
     // The records are in: only the marks of some indexes stayed.
-    std::string why = w4last_error_line();
+    // The storage's report (the line before) says what failed.
     std::string m = "imported " + records_text(good) + " into " + t->name +
-                    ", but finishing its indexes failed" + (why.empty() ? "" : " (" + why + ")");
+                    ", but finishing its indexes failed";
     const std::vector<std::string> marked = marked_of(w.kept);
     if (!marked.empty()) {
       std::string command = "dbktool reindex " + t->name;
@@ -374,9 +373,7 @@ int import_rows(const ImportArgs& a) {
     return dbktool_fail(m);
   }
   if (appended != 0) {
-    std::string why = w4last_error_line();
-    std::string m = "nothing imported: appending to " + t->name + " failed" +
-                    (why.empty() ? "" : " (" + why + ")");
+    std::string m = "nothing imported: appending to " + t->name + " failed";
     if (d4append_unfinished(t->name.c_str())) {
       m += "; the records written so far could not be cut off: the next command that "
            "opens " + t->name + " to write it (dbktool import or reindex, or the program) "
@@ -398,9 +395,8 @@ int import_rows(const ImportArgs& a) {
   if (d4close_current() != 0) {
     // The header's count was written with the records; only the close's
     // own writes failed.
-    const std::string why = w4last_error_line();
     return dbktool_fail("imported " + records_text(good) + " into " + t->name +
-                        ", but closing it failed" + (why.empty() ? "" : " (" + why + ")") +
+                        ", but closing it failed" +
                         ": the records are in the table and its header counts them");
   }
   std::string done = "imported " + records_text(good) + " into " + t->name + " (" +

@@ -73,6 +73,7 @@ t.close()
   const std::string tool = std::string(DBKIT_BINARY_DIR) + "/dbktool";
   if (access(tool.c_str(), X_OK) != 0) GTEST_SKIP() << "dbktool not built";
   ASSERT_TRUE(shell(tool + " dump PEOPLE --csv > people.csv", out)) << out;
-  ASSERT_TRUE(shell(tool + " import PEOPLE people.csv", out)) << out;
+  // The table's own dump is its last records again: --again doubles them.
+  ASSERT_TRUE(shell(tool + " import PEOPLE people.csv --again", out)) << out;
   EXPECT_EQ(stored_records("PEOPLE.DBF").size(), 6u);
 }

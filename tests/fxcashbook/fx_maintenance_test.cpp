@@ -72,9 +72,14 @@ TEST_F(FxMaintenance, PackRemovesTheMarkedRecordsAndKeepsEveryIndexSound) {
 }
 
 TEST_F(FxMaintenance, ReindexWritesTwoProgressLinesAndRebuildsStaleIndexes) {
-  // A name added behind the indexes' back leaves them out of step.
-  testfiles::write_file("more.csv", "ALLNAMES,CASHB_NO,NOMINAL_NO\nPetty Cash,3,0\n");
-  ASSERT_EQ(testbooks::dbktool({"import", "FCB3", "more.csv"}).status, 0);
+  // A name added behind the indexes' back (the table opened without them)
+  // leaves them out of step.
+  ASSERT_GE(d4open_table("FCB3"), 0);
+  ASSERT_EQ(f4put_text(f4ref("ALLNAMES"), "Petty Cash"), 0);
+  ASSERT_EQ(f4put_double(f4ref("CASHB_NO"), 3), 0);
+  ASSERT_EQ(f4put_double(f4ref("NOMINAL_NO"), 0), 0);
+  ASSERT_EQ(d4add_record(), 0);
+  ASSERT_EQ(d4close_current(), 0);
   ASSERT_NE(testbooks::dbktool({"check", "FCB3", "FCBIND5"}).status, 0);
   g_action = [](FxBooks& b) {
     fx_reindex(b);

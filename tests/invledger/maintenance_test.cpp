@@ -80,10 +80,13 @@ void reindex_and_note(LedgerBooks& books) {
 }
 
 TEST_F(LedgerMaintenance, ReindexWritesThreeProgressLinesAndLeavesItsIndexesCurrent) {
-  // A stock added behind its index's back leaves it out of step.
-  testfiles::write_file("more.csv", "STNAME,STOCKNO\nCanal Holdings,6\n");
-  ASSERT_EQ(testbooks::dbktool({"import", "INVEST4", "more.csv"}).status, 0);
-  std::filesystem::remove("more.csv");
+  // A stock added behind its index's back (the table opened without it)
+  // leaves it out of step.
+  ASSERT_GE(d4open_table("INVEST4"), 0);
+  ASSERT_EQ(f4put_text(f4ref("STNAME"), "Canal Holdings"), 0);
+  ASSERT_EQ(f4put_double(f4ref("STOCKNO"), 6), 0);
+  ASSERT_EQ(d4add_record(), 0);
+  ASSERT_EQ(d4close_current(), 0);
   ASSERT_NE(testbooks::dbktool({"check", "INVEST4", "INV8"}).status, 0);
   ledger_actions().reindex = reindex_and_note;
   // R, R highlights the reindex, Enter runs it, Esc ends.
