@@ -66,6 +66,13 @@ TEST_F(DbktoolBinaryTest, StatusesAndStreams) {
 
   EXPECT_EQ(run("info"), 2);
   EXPECT_EQ(err, "usage: dbktool info TABLE\n");
+  // An empty word names no file (it would make ".DBF" or ".NDX").
+  EXPECT_EQ(run("create '' A:C:5"), 2);
+  EXPECT_EQ(err, "dbktool: argument 1 of create is empty\n"
+                 "usage: dbktool create TABLE NAME:TYPE:WIDTH[:DEC] ...\n");
+  EXPECT_EQ(run("index ' ' INVEST4 NAME"), 2);
+  EXPECT_FALSE(std::filesystem::exists(dir_ / ".DBF"));
+  EXPECT_FALSE(std::filesystem::exists(dir_ / ".NDX"));
   EXPECT_EQ(run("nonsense"), 2);
   EXPECT_EQ(run(""), 2);
   EXPECT_NE(err.find("usage: dbktool COMMAND"), std::string::npos);
