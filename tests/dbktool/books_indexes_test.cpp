@@ -129,6 +129,73 @@ TEST(BooksIndexes, BrowseOnALedgerTableKeepsEveryIndexItsBooksPairWithIt) {
   }
 }
 
+// The ledger, run in `s`'s folder: the option record set to the printer,
+// then Cashbook Balances; what PRINTER.PRN then holds without its line of
+// date and time ("" when the run did not go as planned).
+std::string ledger_cashbook_balances(const tmuxtest::Session& s) {
+  using tmuxtest::has;
+  s.start("cd " + quoted(s.dir().string()) + " && " + quoted(built("invledger")) +
+          "; echo $? > ledger_status.txt; sleep 30");
+  auto shows = [&](const char* text) {
+    return s.wait_for([&](const std::string& screen) { return has(screen, text); });
+  };
+  if (!shows("Stock Names & User Valuations")) return "";
+  s.keys("O");
+  s.keys("Enter");
+  if (!shows("Report type")) return "";
+  s.keys("M Enter Enter Enter Enter Enter Enter C-y 1");
+  if (!shows("Report type                  1")) return "";
+  s.keys("X");
+  if (!s.wait_for([](const std::string& screen) {
+        return has(screen, "Stock Names & User Valuations") && !has(screen, " Help ");
+      }))
+    return "";
+  s.keys("R");
+  s.keys("Enter");
+  if (!shows("Reports")) return "";
+  s.keys("Down Down Enter");
+  if (!shows("Report type")) return "";
+  s.keys("X");
+  if (!s.wait_for([](const std::string& screen) {
+        return has(screen, "Reports") && !has(screen, " Help ");
+      }))
+    return "";
+  s.keys("Escape");
+  s.keys("Escape");
+  if (!s.wait_for_file("ledger_status.txt") || s.file("ledger_status.txt") != "0\n") return "";
+  std::string printed = s.file("PRINTER.PRN");
+  const std::size_t at = printed.find(" Date & Time ");
+  if (at != std::string::npos) printed.erase(at, printed.find('\n', at) - at);
+  return printed;
+}
+
+// The issue's sequence end to end: browse INVEST3 INV6, a name changed, X;
+// then the command the tool used to print (which rebuilt two of INVEST2's
+// indexes from INVEST3's records) is refused; the ledger's Cashbook
+// Balances then prints what it prints on the untouched demo books.
+TEST(BooksIndexes, TheLedgerFiguresAfterTheSequenceAreThoseOfUntouchedBooks) {
+  if (!tools_there() || !fs::exists(built("invledger")))
+    GTEST_SKIP() << "needs tmux, python3-dbfread and the built dbktool and invledger";
+  tmuxtest::Session untouched("books-figures-a");
+  ASSERT_EQ(dbktool_in(untouched.dir(), "init invledger --demo").status, 0);
+  const std::string want = ledger_cashbook_balances(untouched);
+  ASSERT_TRUE(tmuxtest::has(want, " Totals ")) << untouched.screen();
+
+  tmuxtest::Session s("books-figures-b");
+  ASSERT_EQ(dbktool_in(s.dir(), "init invledger --demo").status, 0);
+  std::string err;
+  ASSERT_EQ(browse_with_keys(s, "INVEST3 INV6", "M C-y NEWNAME PgDn X", err), 0) << s.screen();
+  EXPECT_EQ(err, "");
+  EXPECT_EQ(dbktool_in(s.dir(), "reindex INVEST3.DBF INV3.NDX INV4.NDX INV7.NDX").status, 1);
+  for (const auto& [index, verdict] : ledger_verdicts(s.dir())) EXPECT_EQ(verdict, "sound") << index;
+  // The ledger in a session of its own, on these books.
+  tmuxtest::Session ledger("books-figures-c");
+  for (const auto& e : fs::directory_iterator(s.dir()))
+    if (e.path().extension() == ".DBF" || e.path().extension() == ".NDX")
+      fs::copy_file(e.path(), ledger.dir() / e.path().filename());
+  EXPECT_EQ(ledger_cashbook_balances(ledger), want) << ledger.screen();
+}
+
 TEST(BooksIndexes, TheRebuildFromTheWrongTableIsRefusedAndTheOwnIndexRebuilt) {
   if (!fs::exists(built("dbktool")) || !testndx::outside_check_available())
     GTEST_SKIP() << "needs python3-dbfread and the built dbktool";
