@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -21,6 +22,7 @@
 #include "tests/support/ndx_outside.h"
 #include "tests/support/scratch_dir.h"
 #include "tests/support/tmux_session.h"
+#include "tools/book_pairs.h"
 
 namespace {
 
@@ -82,6 +84,38 @@ std::map<std::string, std::string> ledger_verdicts(const fs::path& dir) {
   std::map<std::string, std::string> v;
   for (const Pair& p : kLedgerPairs) v[p.index] = testndx::outside_verdict(dir, p.table, p.index);
   return v;
+}
+
+// A table is of a known book by its name in a folder that holds every table
+// of that book, found in any case of its letters, and its pairs are the
+// files as they are named there; without the whole book nothing is known.
+TEST(BooksIndexes, PairsAreFoundByNameInAFolderHoldingTheWholeBook) {
+  testfiles::ScratchDir dir("books-names");
+  fs::create_directory("b");
+  fs::current_path("b");
+  testbooks::make_books("invledger", true);
+  for (const auto& e : fs::directory_iterator(".")) {
+    std::string lower = e.path().filename().string();
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    fs::rename(e.path(), lower);
+  }
+  fs::current_path("..");
+  const BookPairs p = book_pairs_of_table("b/INVEST3");
+  EXPECT_EQ(p.program, "invledger");
+  EXPECT_EQ(p.indexes, (std::vector<std::string>{"b/inv6.ndx", "b/inv7.ndx"}));
+  EXPECT_TRUE(p.missing.empty());
+  EXPECT_EQ(book_table_of_index("b/INV3"), "b/invest2.dbf");
+  EXPECT_EQ(book_table_of_index("b/inv8.ndx"), "b/invest4.dbf");
+  EXPECT_EQ(book_program_of_index("b/INV8"), "invledger");
+  fs::remove("b/inv7.ndx");
+  EXPECT_EQ(book_pairs_of_table("b/invest3.dbf").missing, (std::vector<std::string>{"b/INV7.NDX"}));
+  // Not the book's names, or not its folder: nothing known.
+  EXPECT_EQ(book_pairs_of_table("b/INVEST5").program, "");
+  EXPECT_EQ(book_table_of_index("b/INV9"), "");
+  EXPECT_EQ(book_table_of_index("INV3"), "");
+  fs::remove("b/invest1.dbf");
+  EXPECT_EQ(book_pairs_of_table("b/INVEST3").program, "");
+  EXPECT_EQ(book_table_of_index("b/INV3"), "");
 }
 
 // A change made in browse on a table of the ledger's books keeps every index
