@@ -184,6 +184,7 @@ std::string open_table_for_writing(const std::string& table,
                                    const std::vector<std::string>& named, WritingTable& out) {
   out = WritingTable{};
   const BookPairs pairs = book_pairs_of_table(table);
+  const std::string table_name = u4complete_name(table.c_str(), ".DBF");
   std::vector<std::string> keep = pairs.indexes;
   for (const std::string& n : named) {
     const std::string path = u4complete_name(n.c_str(), ".NDX");
@@ -194,6 +195,11 @@ std::string open_table_for_writing(const std::string& table,
 
   out.table = d4open_table(table.c_str());
   if (out.table < 0) {
+    // A whole-file lock that failed leaves the table open.
+    if (const std::int16_t left = d4find_open(table_name.c_str()); left >= 0) {
+      d4current(left);
+      d4close_current_unstamped();
+    }
     std::string why = OpenTable::failure(table);
     if (*u4open_reason() == '\0' && !last_report().empty()) why += ": " + last_report();
     out = WritingTable{};
@@ -232,6 +238,7 @@ std::string open_table_for_writing(const std::string& table,
                        out.table_file + "'s");
       }
       out.left_out.push_back(path);
+      out.marked_before.push_back(index_file_marked(path));
     }
   }
   d4current(out.table);
@@ -249,8 +256,9 @@ bool index_file_marked(const std::string& index_path) {
 
 std::vector<std::string> left_out_advice(const WritingTable& w) {
   std::string list;
-  for (const std::string& path : w.left_out)
-    if (index_file_marked(path)) list += (list.empty() ? "" : ", ") + path;
+  for (std::size_t n = 0; n < w.left_out.size(); ++n)
+    if (!w.marked_before[n] && index_file_marked(w.left_out[n]))
+      list += (list.empty() ? "" : ", ") + w.left_out[n];
   if (list.empty()) return {};
   return {"records of " + w.table_file +
               " changed; these index files were not kept and are now marked half-changed "

@@ -43,6 +43,7 @@ struct WritingTable {
   std::string program;                // its book, "" for none
   std::vector<std::string> kept;      // index files opened: every write keeps their keys
   std::vector<std::string> left_out;  // the table's other index files: marked on the first change
+  std::vector<bool> marked_before;    // for each of left_out: already marked at the open
 };
 
 // Opens `table` with its whole-file lock and the indexes to keep: for a
@@ -69,8 +70,8 @@ std::string open_table_for_writing(const std::string& table,
 bool index_file_marked(const std::string& index_path);
 
 // The advice for the left-out indexes that a command's changes marked
-// (those of `w.left_out` whose mark is set now): one message line naming
-// them, and one saying how to mend them. Empty when none is marked.
+// (those of `w.left_out` marked now and not at the open): one message line
+// naming them, and one saying how to mend them. Empty when none was marked.
 std::vector<std::string> left_out_advice(const WritingTable& w);
 
 // Why the index file is not one of the open table's own, the table being

@@ -1,6 +1,7 @@
-// `dbktool browse TABLE [INDEX...]`: the general table editor. Opens a table
-// with the indexes named and runs the browse/edit screen over it on the real
-// terminal, with a browse line and an edit form laid out from the table's
+// `dbktool browse TABLE [INDEX...] [--index NAME...]`: the general table
+// editor. Opens a table with every index it keeps (its books' pairs, or the
+// ones named; the others are left out and marked by the first change) and
+// runs the browse/edit screen over it on the real terminal, with a browse line and an edit form laid out from the table's
 // own fields: names as headings and labels, fields in their widths, dates
 // through "DD/MM/YY", whatever does not fit cut at the window's edge.
 #include <algorithm>

@@ -151,6 +151,14 @@ int dbktool_run(const std::vector<std::string>& args) {
                       c.help);
         return with_output_checked(kDbktoolOk);
       }
+      // No command takes an empty word: as a name it would make or open a
+      // file called only by its extension (".DBF", ".NDX").
+      for (std::size_t n = 0; n < rest.size(); ++n)
+        if (rest[n].find_first_not_of(' ') == std::string::npos) {
+          dbktool_fail("argument " + std::to_string(n + 1) + " of " + c.name +
+                       " is empty");
+          return dbktool_usage((std::string(c.name) + " " + c.usage).c_str());
+        }
       return with_output_checked(c.run(rest));
     }
   }

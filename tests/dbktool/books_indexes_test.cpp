@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -21,6 +22,7 @@
 #include "tests/support/ndx_outside.h"
 #include "tests/support/scratch_dir.h"
 #include "tests/support/tmux_session.h"
+#include "tools/book_pairs.h"
 
 namespace {
 
@@ -84,6 +86,38 @@ std::map<std::string, std::string> ledger_verdicts(const fs::path& dir) {
   return v;
 }
 
+// A table is of a known book by its name in a folder that holds every table
+// of that book, found in any case of its letters, and its pairs are the
+// files as they are named there; without the whole book nothing is known.
+TEST(BooksIndexes, PairsAreFoundByNameInAFolderHoldingTheWholeBook) {
+  testfiles::ScratchDir dir("books-names");
+  fs::create_directory("b");
+  fs::current_path("b");
+  testbooks::make_books("invledger", true);
+  for (const auto& e : fs::directory_iterator(".")) {
+    std::string lower = e.path().filename().string();
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    fs::rename(e.path(), lower);
+  }
+  fs::current_path("..");
+  const BookPairs p = book_pairs_of_table("b/INVEST3");
+  EXPECT_EQ(p.program, "invledger");
+  EXPECT_EQ(p.indexes, (std::vector<std::string>{"b/inv6.ndx", "b/inv7.ndx"}));
+  EXPECT_TRUE(p.missing.empty());
+  EXPECT_EQ(book_table_of_index("b/INV3"), "b/invest2.dbf");
+  EXPECT_EQ(book_table_of_index("b/inv8.ndx"), "b/invest4.dbf");
+  EXPECT_EQ(book_program_of_index("b/INV8"), "invledger");
+  fs::remove("b/inv7.ndx");
+  EXPECT_EQ(book_pairs_of_table("b/invest3.dbf").missing, (std::vector<std::string>{"b/INV7.NDX"}));
+  // Not the book's names, or not its folder: nothing known.
+  EXPECT_EQ(book_pairs_of_table("b/INVEST5").program, "");
+  EXPECT_EQ(book_table_of_index("b/INV9"), "");
+  EXPECT_EQ(book_table_of_index("INV3"), "");
+  fs::remove("b/invest1.dbf");
+  EXPECT_EQ(book_pairs_of_table("b/INVEST3").program, "");
+  EXPECT_EQ(book_table_of_index("b/INV3"), "");
+}
+
 // A change made in browse on a table of the ledger's books keeps every index
 // of that table, named or not, and leaves the other tables' indexes as they
 // were: nothing is stale and nothing is marked. The rebuild the tool used
@@ -127,6 +161,73 @@ TEST(BooksIndexes, BrowseOnALedgerTableKeepsEveryIndexItsBooksPairWithIt) {
       }
     }
   }
+}
+
+// The ledger, run in `s`'s folder: the option record set to the printer,
+// then Cashbook Balances; what PRINTER.PRN then holds without its line of
+// date and time ("" when the run did not go as planned).
+std::string ledger_cashbook_balances(const tmuxtest::Session& s) {
+  using tmuxtest::has;
+  s.start("cd " + quoted(s.dir().string()) + " && " + quoted(built("invledger")) +
+          "; echo $? > ledger_status.txt; sleep 30");
+  auto shows = [&](const char* text) {
+    return s.wait_for([&](const std::string& screen) { return has(screen, text); });
+  };
+  if (!shows("Stock Names & User Valuations")) return "";
+  s.keys("O");
+  s.keys("Enter");
+  if (!shows("Report type")) return "";
+  s.keys("M Enter Enter Enter Enter Enter Enter C-y 1");
+  if (!shows("Report type                  1")) return "";
+  s.keys("X");
+  if (!s.wait_for([](const std::string& screen) {
+        return has(screen, "Stock Names & User Valuations") && !has(screen, " Help ");
+      }))
+    return "";
+  s.keys("R");
+  s.keys("Enter");
+  if (!shows("Reports")) return "";
+  s.keys("Down Down Enter");
+  if (!shows("Report type")) return "";
+  s.keys("X");
+  if (!s.wait_for([](const std::string& screen) {
+        return has(screen, "Reports") && !has(screen, " Help ");
+      }))
+    return "";
+  s.keys("Escape");
+  s.keys("Escape");
+  if (!s.wait_for_file("ledger_status.txt") || s.file("ledger_status.txt") != "0\n") return "";
+  std::string printed = s.file("PRINTER.PRN");
+  const std::size_t at = printed.find(" Date & Time ");
+  if (at != std::string::npos) printed.erase(at, printed.find('\n', at) - at);
+  return printed;
+}
+
+// The issue's sequence end to end: browse INVEST3 INV6, a name changed, X;
+// then the command the tool used to print (which rebuilt two of INVEST2's
+// indexes from INVEST3's records) is refused; the ledger's Cashbook
+// Balances then prints what it prints on the untouched demo books.
+TEST(BooksIndexes, TheLedgerFiguresAfterTheSequenceAreThoseOfUntouchedBooks) {
+  if (!tools_there() || !fs::exists(built("invledger")))
+    GTEST_SKIP() << "needs tmux, python3-dbfread and the built dbktool and invledger";
+  tmuxtest::Session untouched("books-figures-a");
+  ASSERT_EQ(dbktool_in(untouched.dir(), "init invledger --demo").status, 0);
+  const std::string want = ledger_cashbook_balances(untouched);
+  ASSERT_TRUE(tmuxtest::has(want, " Totals ")) << untouched.screen();
+
+  tmuxtest::Session s("books-figures-b");
+  ASSERT_EQ(dbktool_in(s.dir(), "init invledger --demo").status, 0);
+  std::string err;
+  ASSERT_EQ(browse_with_keys(s, "INVEST3 INV6", "M C-y NEWNAME PgDn X", err), 0) << s.screen();
+  EXPECT_EQ(err, "");
+  EXPECT_EQ(dbktool_in(s.dir(), "reindex INVEST3.DBF INV3.NDX INV4.NDX INV7.NDX").status, 1);
+  for (const auto& [index, verdict] : ledger_verdicts(s.dir())) EXPECT_EQ(verdict, "sound") << index;
+  // The ledger in a session of its own, on these books.
+  tmuxtest::Session ledger("books-figures-c");
+  for (const auto& e : fs::directory_iterator(s.dir()))
+    if (e.path().extension() == ".DBF" || e.path().extension() == ".NDX")
+      fs::copy_file(e.path(), ledger.dir() / e.path().filename());
+  EXPECT_EQ(ledger_cashbook_balances(ledger), want) << ledger.screen();
 }
 
 TEST(BooksIndexes, TheRebuildFromTheWrongTableIsRefusedAndTheOwnIndexRebuilt) {

@@ -66,6 +66,13 @@ TEST_F(DbktoolBinaryTest, StatusesAndStreams) {
 
   EXPECT_EQ(run("info"), 2);
   EXPECT_EQ(err, "usage: dbktool info TABLE\n");
+  // An empty word names no file (it would make ".DBF" or ".NDX").
+  EXPECT_EQ(run("create '' A:C:5"), 2);
+  EXPECT_EQ(err, "dbktool: argument 1 of create is empty\n"
+                 "usage: dbktool create TABLE NAME:TYPE:WIDTH[:DEC] ...\n");
+  EXPECT_EQ(run("index ' ' INVEST4 NAME"), 2);
+  EXPECT_FALSE(std::filesystem::exists(dir_ / ".DBF"));
+  EXPECT_FALSE(std::filesystem::exists(dir_ / ".NDX"));
   EXPECT_EQ(run("nonsense"), 2);
   EXPECT_EQ(run(""), 2);
   EXPECT_NE(err.find("usage: dbktool COMMAND"), std::string::npos);
@@ -188,3 +195,46 @@ TEST_F(DbktoolBinaryTest, ReadOnlyFilesAreLookedAtAndWritesSayWhy) {
 }
 
 }  // namespace
+
+// Failures that used to end with status 0: results that could not be
+// written (a full disk), a table cut short (fewer whole records in the file
+// than its header counts: a dump of what is there is not the table), and a
+// check that found problems. Each ends with status 1 and its reason on
+// standard error.
+TEST_F(DbktoolBinaryTest, FailuresThatLookedLikeSuccessEndWithStatus1) {
+  ASSERT_EQ(run("create T K:C:4"), 0) << err;
+  {
+    std::string t = slurp(dir_ / "T.DBF");
+    t.pop_back();
+    t += " CCCC AAAA BBBB\x1A";
+    t[4] = 3;  // the header's count
+    std::ofstream(dir_ / "T.DBF", std::ios::binary) << t;
+  }
+  ASSERT_EQ(run("index TK T K"), 0) << err;
+  if (std::filesystem::exists("/dev/full")) {
+    for (const char* args : {"dump T", "info T", "check T TK", "--help", "dump --help"}) {
+      SCOPED_TRACE(args);
+      const std::string cmd = "cd '" + dir_.string() + "' && '" + program_.string() + "' " +
+                              args + " >/dev/full 2>err.txt </dev/null";
+      const int status = std::system(cmd.c_str());
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+      EXPECT_EQ(slurp(dir_ / "err.txt"),
+                "dbktool: cannot write the output: no space left on device\n");
+    }
+  }
+  // Cut after the first record: the header still counts 3.
+  std::filesystem::resize_file(dir_ / "T.DBF", std::filesystem::file_size(dir_ / "T.DBF") - 11);
+  const std::string cut =
+      "dbktool: T.DBF is cut short: its header counts 3 records, the file holds 1 whole ones "
+      "(restore it from a backup, or `dbktool check --repair T.DBF` sets the count to those "
+      "after saying how many are lost)\n";
+  EXPECT_EQ(run("dump T"), 1);
+  EXPECT_EQ(out, "record * K\n     1   CCCC\n");
+  EXPECT_EQ(err, cut);
+  EXPECT_EQ(run("info T"), 1);
+  EXPECT_NE(out.find("records        1 (header says 3)"), std::string::npos) << out;
+  EXPECT_EQ(err, cut);
+  EXPECT_EQ(run("check T TK"), 1);
+  EXPECT_NE(out.find("TK.NDX: key for record 2 past the end of the table"), std::string::npos) << out;
+  EXPECT_NE(err.find("dbktool: check found "), std::string::npos) << err;
+}
