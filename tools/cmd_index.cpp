@@ -1,6 +1,7 @@
 // `dbktool index`, `reindex` and `check`: creating an index file on a table
 // and building it, rebuilding indexes, and checking index files against
 // their table; also the index opener behind `dump --index`.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "tools/dbktool.h"
 #include "dbkit/table/u4.h"
 #include "tools/open_table.h"
+#include "tools/table_repair.h"
 
 namespace {
 
@@ -72,10 +74,17 @@ int cmd_reindex(const std::vector<std::string>& args) {
 }
 
 int cmd_check(const std::vector<std::string>& args) {
+  if (std::find(args.begin(), args.end(), "--repair") != args.end()) return dbktool_repair(args);
   if (!table_and_indexes(args)) return dbktool_usage("check TABLE INDEX...");
   OpenTable open(args[0], true);
   if (open.table < 0) return dbktool_fail(OpenTable::failure(args[0]));
   int found = 0;
+  // The table's own length against its header comes first: its indexes are
+  // checked against the records that are there.
+  if (const std::string problem = table_fit_problem(open.table, args[0]); !problem.empty()) {
+    dbktool_print(problem + "\n");
+    ++found;
+  }
   for (std::size_t n = 1; n < args.size(); ++n) {
     std::vector<std::string> problems;
     const int k = i4check_index(args[n].c_str(), &problems);
