@@ -121,6 +121,7 @@ int dbktool_repair(const std::vector<std::string>& args) {
 
   std::string out = dbf + ": its header counts " + records(fit.header_count) +
                     ", the file holds " + std::to_string(fit.whole_records) + " whole";
+  out += fit.whole_records == 1 ? " record" : " records";
   if (fit.cut_bytes > 1) out += " and " + std::to_string(fit.cut_bytes) + " bytes of the next";
   out += "\n";
   if (fit.whole_records < fit.header_count)
