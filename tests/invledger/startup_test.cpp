@@ -130,6 +130,21 @@ TEST_F(LedgerStartup, MissingBooksAreReportedThenNamedInTheBoxAndTheProgramEnds)
        {"These files cannot be opened:", "  INV4.NDX: is a directory",
         "Mend their permissions, or remove them and run:  dbktool init invledger"},
        {{"rm", "INV4.NDX"}, {"init", "invledger"}}},
+      // A table is never to be removed: only the index may be.
+      {"a table and an index the system will not open",
+       [] {
+         for (const char* f : {"INVEST4.DBF", "INV4.NDX"}) {
+           std::filesystem::remove(f);
+           std::filesystem::create_directory(f);
+         }
+       },
+       {{"120", "Opening File", "INV4.NDX"}, {"120", "Opening File", "INVEST4.DBF"}},
+       {"These files cannot be opened:", "  INV4.NDX: is a directory",
+        "  INVEST4.DBF: is a directory",
+        "Mend the tables' permissions: the program reads and writes them.",
+        "Mend the indexes' permissions, or remove them and make them with:",
+        "  dbktool init invledger"},
+       {}},
       {"a field missing", make_invest4_without_priceb,
        {{"270", "Unrecognized Field", "PRICEB"}},
        {"These fields are missing:", "INVEST4.DBF: PRICEB"},
