@@ -1,6 +1,7 @@
 // `dbktool index`, `reindex` and `check`: creating an index file on a table
 // and building it, rebuilding indexes, and checking index files against
 // their table; also the index opener behind `dump --index`.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "dbkit/table/u4.h"
 #include "dbkit/platform/file_io.h"
 #include "tools/open_table.h"
+#include "tools/table_repair.h"
 
 namespace {
 
@@ -90,6 +92,7 @@ int cmd_reindex(const std::vector<std::string>& args) {
 }
 
 int cmd_check(const std::vector<std::string>& args) {
+  if (std::find(args.begin(), args.end(), "--repair") != args.end()) return dbktool_repair(args);
   if (!table_and_indexes(args)) return dbktool_usage("check TABLE INDEX...");
   // An import a kill stopped part-way is taken back first (as any open to
   // write does), so that the table checked is the one it was before.
@@ -107,6 +110,12 @@ int cmd_check(const std::vector<std::string>& args) {
   if (open.table < 0) return dbktool_fail(OpenTable::failure(args[0]));
   int found = 0;
   const std::string table_file = d4name_of(open.table);
+  // The table's own length against its header comes first: its indexes are
+  // checked against the records that are there.
+  if (const std::string problem = table_fit_problem(open.table, args[0]); !problem.empty()) {
+    dbktool_print(problem + "\n");
+    ++found;
+  }
   for (std::size_t n = 1; n < args.size(); ++n) {
     // Checked against another table's records every key would look wrong,
     // or (keys that happen to fit) right: neither means anything.

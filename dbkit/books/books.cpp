@@ -84,7 +84,14 @@ std::int16_t books_open_table(BooksOpening& b, const char* name, bool shared) {
   b.table = completed(name, ".DBF");
   const std::int16_t t = shared ? d4open_shared(name) : d4open_table(name);
   b.table_opened = t >= 0;
-  if (b.table_opened) b.opened.push_back(t);
+  if (b.table_opened) {
+    b.opened.push_back(t);
+    D4LengthFit fit;
+    if (d4length_fit(t, &fit) < 0)
+      b.damaged_tables.emplace_back(b.table, "its length cannot be measured");
+    else if (!fit.fits)
+      b.damaged_tables.emplace_back(b.table, books_table_misfit(fit));
+  }
   if (!b.table_opened) {
     if (!present(b.table))
       b.missing.push_back(b.table);
@@ -110,6 +117,13 @@ std::int16_t books_open_index(BooksOpening& b, const char* name) {
     return -1;
   }
   const std::int16_t i = i4open_file(name);
+  if (i >= 0) {
+    I4LengthFit fit;
+    if (i4length_fit(i, &fit) < 0)
+      b.damaged_indexes.push_back({file, b.table, "its length cannot be measured"});
+    else if (!fit.fits)
+      b.damaged_indexes.push_back({file, b.table, books_index_misfit(fit)});
+  }
   if (i < 0) {
     if (!present(file))
       b.missing.push_back(file);
@@ -133,7 +147,25 @@ std::int32_t books_field(BooksOpening& b, const char* name) {
 bool books_complete(const BooksOpening& b) {
   return b.missing.empty() && b.unopened.empty() && b.refused_tables.empty() &&
          b.refused_indexes.empty() && b.half_changed_indexes.empty() &&
-         b.untried_indexes.empty() && b.unfinished_packs.empty() && b.missing_fields.empty();
+         b.untried_indexes.empty() && b.unfinished_packs.empty() && b.missing_fields.empty() &&
+         b.damaged_tables.empty() && b.damaged_indexes.empty();
+}
+
+std::string books_table_misfit(const D4LengthFit& fit) {
+  const std::string whole = std::to_string(fit.whole_records) +
+                            (fit.whole_records == 1 ? " whole record" : " whole records");
+  if (fit.whole_records != fit.header_count)
+    return whole + ", its header counts " + std::to_string(fit.header_count);
+  return whole + " and " + std::to_string(fit.file_length - fit.fitting_length) +
+         " bytes more";
+}
+
+std::string books_index_misfit(const I4LengthFit& fit) {
+  if (fit.root < 1 || fit.root >= fit.block_count)
+    return "root block " + std::to_string(fit.root) + ", block count " +
+           std::to_string(fit.block_count);
+  return std::to_string(fit.file_length) + " bytes, its header needs " +
+         std::to_string(fit.needed_length);
 }
 
 std::vector<std::string> books_missing_lines(const BooksOpening& b) {
@@ -145,9 +177,38 @@ std::vector<std::string> books_missing_lines(const BooksOpening& b) {
   }
   if (!b.unopened.empty()) {
     lines.push_back("These files cannot be opened:");
-    for (const std::string& u : b.unopened) lines.push_back("  " + u);
-    lines.push_back("Mend their permissions, or remove them and run:  dbktool init " +
-                    b.program);
+    bool tables = false, indexes = false;
+    for (const std::string& u : b.unopened) {
+      lines.push_back("  " + u);
+      (u.find(".DBF: ") != std::string::npos ? tables : indexes) = true;
+    }
+    // A table holds the books: removing it would throw them away.
+    if (tables) lines.push_back("Mend the tables' permissions: the program reads and writes them.");
+    if (tables && indexes) {
+      lines.push_back("Mend the indexes' permissions, or remove them and make them with:");
+      lines.push_back("  dbktool init " + b.program);
+    } else if (indexes) {
+      lines.push_back("Mend their permissions, or remove them and run:  dbktool init " +
+                      b.program);
+    }
+  }
+  if (!b.damaged_tables.empty()) {
+    lines.push_back("These tables do not fit the record count of their header:");
+    for (const auto& [table, why] : b.damaged_tables) lines.push_back("  " + table + ": " + why);
+    // The repair keeps the whole records there and says how many are lost.
+    lines.push_back("Restore them from a backup copy, or keep the whole records with:");
+    for (const auto& [table, why] : b.damaged_tables)
+      lines.push_back("  dbktool check --repair " + without_ext(table));
+  }
+  if (!b.damaged_indexes.empty()) {
+    lines.push_back("These indexes are cut short or damaged:");
+    std::vector<std::pair<std::string, std::string>> pairs;
+    for (const BooksOpening::DamagedIndex& d : b.damaged_indexes) {
+      lines.push_back("  " + d.index + ": " + d.why);
+      pairs.emplace_back(d.index, d.table);
+    }
+    lines.push_back("Rebuild them with:");
+    reindex_commands(pairs, lines);
   }
   if (!b.refused_indexes.empty()) {
     lines.push_back("These indexes are damaged or do not fit their table:");

@@ -13,6 +13,15 @@
 // (`dbktool init` leaves a file that is there as it is). A table refused for
 // a pack a kill left half-way is named apart too, with its indexes in the
 // one command that finishes the pack and rebuilds them.
+//
+// Each table and index opened is also measured: a table whose file length
+// does not fit the record count of its header (cut short, or grown past
+// it), or an index whose file is shorter than its header's blocks, would
+// give figures with records or keys missing and no word; they are named
+// with their mending commands (the repair of the count, a rebuild).
+// No advice removes a table: a table the system will not open gets its
+// permissions mended, a damaged one a backup copy or the repair; only
+// indexes, which are made again from their table, may be removed.
 #pragma once
 
 #include <cstdint>
@@ -46,6 +55,16 @@ struct BooksOpening {
   // finishes the pack; each with the names of its indexes (without
   // extension), which the pack left to be rebuilt, for `dbktool reindex`.
   std::vector<std::pair<std::string, std::vector<std::string>>> unfinished_packs;
+  // Tables whose file length does not fit their header's record count,
+  // each with what was measured: {"INVEST2.DBF", "9 whole records, its
+  // header counts 15"}.
+  std::vector<std::pair<std::string, std::string>> damaged_tables;
+  // Index files shorter than their header's blocks (or with a root outside
+  // them), each with its table's name and what was measured.
+  struct DamagedIndex {
+    std::string index, table, why;
+  };
+  std::vector<DamagedIndex> damaged_indexes;
   // Fields not found: "TABLE.DBF: NAME".
   std::vector<std::string> missing_fields;
   // The tables opened so far.
@@ -73,6 +92,13 @@ bool books_complete(const BooksOpening& b);
 // The lines of the missing-books box: the files not opened, the fields not
 // found and the commands that mend them.
 std::vector<std::string> books_missing_lines(const BooksOpening& b);
+struct D4LengthFit;
+struct I4LengthFit;
+// What a measure that does not fit says, in a few words for the box and
+// for dbktool: "9 whole records, its header counts 15", "700 bytes, its
+// header needs 1024".
+std::string books_table_misfit(const D4LengthFit& fit);
+std::string books_index_misfit(const I4LengthFit& fit);
 // Shows the missing-books box, waits for a key, closes the tables opened
 // without touching their files (nothing was changed, so nothing is
 // stamped), clears the screen and ends the program with status 1.

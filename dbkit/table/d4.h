@@ -174,6 +174,30 @@ int d4append_unfinished(const char* name);
 // Records the open of `table` cut off as the unfinished append of a
 // stopped process (0 none; -1 when not open).
 std::int32_t d4append_taken_back(std::int16_t table);
+// --- Length against the header -------------------------------------------------
+// How a table's file length fits the record count its header holds. The
+// file fits when it is the header, the counted records and then nothing,
+// the end-of-file marker or one other byte (writers differ about the
+// marker).
+struct D4LengthFit {
+  long long header_count = 0;   // the count in the header now (bytes 4-7)
+  long long whole_records = 0;  // whole records the file holds after the header
+  long long file_length = 0;
+  long long fitting_length = 0; // header length + header count × record length
+  long long cut_bytes = 0;      // bytes after the whole records, less a final marker
+  bool fits = false;
+};
+// Measures the table: the count is read afresh from the file under the
+// table's append-area lock (taken for the look when no file-level lock is
+// held). 0, or -1 after the report (a failed read or lock).
+int d4length_fit(std::int16_t table, D4LengthFit* out);
+// Sets the current table's count to the whole records its file holds:
+// under the whole-file lock (taken here), when the count changes every open
+// index of the table is marked first, so that it is refused until rebuilt;
+// the file is then cut after the last whole record with the end-of-file
+// marker, the header's count and date are written and the file synced.
+// `out` gets the measure taken before. 0, or -1 after the report.
+int d4repair_count(D4LengthFit* out);
 
 // --- Locking -------------------------------------------------------------------
 // n: a record number, 0 the append area, negative the whole file.

@@ -135,6 +135,9 @@ int d4write_table(std::int16_t table, std::int32_t n);
 // Writes the header's date of last update (today) and record count
 // `count` at offset 1; 0, or -1 after error 160 with the table name.
 int d4stamp_header(D4Table* t, std::int32_t count);
+// The record count the file's header holds now (bytes 4-7, unsigned), or -1
+// when it cannot be read. Reports nothing.
+long long d4stored_count(D4Table* t);
 
 // The side file of a pack of the table `table_name`: the name and ".PACK".
 std::string d4pack_side_name(const char* table_name);

@@ -239,6 +239,11 @@ int d4close_current() {
     count = d4count_of(h);
     if (count < 0) failed = true;
   }
+  // A file holding fewer whole records than its header counts was cut short
+  // by something else: the header is the one witness of what was lost, so
+  // the close does not lower the count to what is left (the repair command
+  // does that, saying so). A count this process changed itself is written.
+  if (count >= 0 && !t->appended && count < d4stored_count(t)) count = -1;
   if (count >= 0 && s.stamp_at_close) {
     // Date of today and the record count, whether or not anything changed.
     if (d4stamp_header(t, count) < 0) failed = true;

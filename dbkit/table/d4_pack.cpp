@@ -2,7 +2,8 @@
 // records from the first removed one on are copied to a side file beside
 // the table and synced, the table's incomplete-transaction byte is set,
 // the records are copied into place, the file cut after them with the
-// end-of-file marker, the byte cleared and the side file removed; then the
+// end-of-file marker, the header's count and date written, the byte
+// cleared and the side file removed; then the
 // indexes are rebuilt. Every index is marked from before the first record
 // moves until its rebuild is done. A table whose byte is set while its
 // side file exists is a pack a kill interrupted: the next open under the
@@ -87,8 +88,8 @@ int refuse(const D4Table* t, const char* why) {
 }
 
 // Copies the side file's records into place, cuts the table after them
-// with the end-of-file marker, syncs it, clears the pack byte and removes
-// the side file. Under the whole-file lock. The new record count, or -1.
+// with the end-of-file marker, writes the header's count and date, syncs
+// it, clears the pack byte and removes the side file. Under the whole-file lock. The new record count, or -1.
 long long complete_from_side(D4Table* t, Area& area) {
   const std::string side = d4pack_side_name(t->name);
   const int fd = fio::file_open(side, fio::OpenHow::existing);
@@ -129,6 +130,11 @@ long long complete_from_side(D4Table* t, Area& area) {
     d4report(160, t);
     return -1;
   }
+  // The header's count goes with the records, before the pack byte is
+  // cleared: a pack stopped after this (in its index rebuilds, say) has left
+  // a table whose count is right, whoever opens it next and however that
+  // opener closes.
+  if (d4stamp_header(t, static_cast<std::int32_t>(records)) < 0) return -1;
   if (fio::file_sync(t->file) != 0) {
     d4report(160, t);
     return -1;

@@ -29,6 +29,13 @@ int add_record(std::int16_t table) {
   }
   std::int32_t count = d4count_of(table);
   if (count < 0) return -1;
+  // The first append of a hold on a table cut short would take the place of
+  // a lost record and then have the count lowered to it: refused, so that
+  // the loss is mended (and said) by the repair, not hidden by an append.
+  if (!t->appended && count < d4stored_count(t)) {
+    w4report(160, t->name, "Cut short: it holds fewer records than its header counts");
+    return -1;
+  }
   std::int32_t n = count + 1;
   t->record_number = n;
   if (i4seam_mark_left_out(table) < 0) return -1;

@@ -85,6 +85,7 @@ TEST_F(DbktoolBinaryTest, IndexCheckAndReindexRepairAHalfChangedIndex) {
     std::string t = slurp(dir_ / "T.DBF");
     t.pop_back();  // the end-of-file byte
     t += " CCCC AAAA BBBB\x1A";
+    t[4] = 3;  // the header's record count
     std::ofstream(dir_ / "T.DBF", std::ios::binary) << t;
   }
   ASSERT_EQ(run("index TK T K"), 0) << err;

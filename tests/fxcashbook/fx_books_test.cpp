@@ -4,7 +4,10 @@
 // missing each failure is reported, the missing-books box names it with
 // the mending command, the program ends with status 1 and no file changes.
 // A pack of FCB3 (opened without the whole-file lock) killed half-way is
-// named with the command that finishes it.
+// named with the command that finishes it. A table or an index whose
+// length does not fit its header is named with its mending commands before
+// any report can run, and a table its user may not write is named with its
+// permissions to mend, never to be removed.
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -15,6 +18,7 @@
 #include "fxcashbook/books/fx_books.h"
 #include "tests/support/books_files.h"
 #include "tests/support/books_marks.h"
+#include "tests/support/other_user.h"
 #include "tests/support/startup_fixture.h"
 
 namespace {
@@ -178,6 +182,84 @@ TEST_F(FxStartup, APackKilledHalfWayIsNamedWithTheCommandThatFinishesIt) {
   EXPECT_FALSE(o.exited);
   EXPECT_TRUE(vp.screens.empty()) << vp.screens.front();
   d4close_every();
+}
+
+TEST_F(FxStartup, DamagedLengthsAreNamedWithTheCommandsThatMendThem) {
+  struct Case {
+    const char* what;
+    void (*spoil)();
+    std::vector<std::string> box;
+    std::vector<std::vector<std::string>> mend;  // dbktool commands, each must succeed
+  } cases[] = {
+      {"an index cut short", [] { std::filesystem::resize_file("FCBIND3.NDX", 700); },
+       {"These indexes are cut short or damaged:",
+        "  FCBIND3.NDX: 700 bytes, its header needs 2048", "Rebuild them with:",
+        "  dbktool reindex FCB2 FCBIND3  "},
+       {{"reindex", "FCB2", "FCBIND3"}}},
+      {"the transaction table cut short", [] { std::filesystem::resize_file("FCB2.DBF", 2000); },
+       {"These tables do not fit the record count of their header:",
+        "  FCB2.DBF: 20 whole records, its header counts 61",
+        "Restore them from a backup copy, or keep the whole records with:",
+        "  dbktool check --repair FCB2  "},
+       {{"check", "--repair", "FCB2"}, {"reindex", "FCB2", "FCBIND2", "FCBIND3", "FCBIND4"}}},
+      // Opened without the whole-file lock, measured all the same.
+      {"the names table cut short", [] { std::filesystem::resize_file("FCB3.DBF", 300); },
+       {"  FCB3.DBF: 8 whole records, its header counts 12", "  dbktool check --repair FCB3  "},
+       {{"check", "--repair", "FCB3"}, {"reindex", "FCB3", "FCBIND5", "FCBIND6", "FCBIND7"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const auto& e : std::filesystem::directory_iterator("."))
+      std::filesystem::remove(e.path());
+    testbooks::make_books("fxcashbook", true);
+    c.spoil();
+    const auto before = testbooks::folder_files();
+    w4reset_system();
+    Outcome o = run(start_up, {' '});
+    EXPECT_TRUE(o.exited);
+    EXPECT_EQ(o.status, 1);
+    ASSERT_EQ(vp.screens.size(), 1u) << "the box is the only screen";
+    for (const std::string& line : c.box)
+      EXPECT_TRUE(has(vp.screens[0], line)) << line << "\n" << vp.screens[0];
+    EXPECT_TRUE(testbooks::folder_files() == before) << "a file was changed";
+    d4close_every();
+    for (const std::vector<std::string>& step : c.mend) {
+      const testbooks::InitResult r = testbooks::dbktool(step);
+      EXPECT_EQ(r.status, 0) << step[0] << "\n" << r.out;
+    }
+    w4reset_system();
+    o = run(start_up, {});
+    EXPECT_FALSE(o.exited) << "mended as the box says";
+    EXPECT_TRUE(vp.screens.empty()) << vp.screens.front();
+    d4close_every();
+    testbooks::expect_books_sound("fxcashbook");
+  }
+}
+
+TEST_F(FxStartup, ATableTheUserCannotWriteIsNamedWithItsPermissionsToMend) {
+  testbooks::make_books("fxcashbook", true);
+  namespace fs = std::filesystem;
+  fs::permissions(".", fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                           fs::perms::others_read | fs::perms::others_exec);
+  for (const auto& e : fs::directory_iterator("."))
+    fs::permissions(e.path(), fs::perms::owner_read | fs::perms::owner_write |
+                                  fs::perms::group_read | fs::perms::group_write |
+                                  fs::perms::others_read | fs::perms::others_write);
+  fs::permissions("FCB2.DBF", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  const auto before = testbooks::folder_files();
+  const std::optional<std::string> got = testfiles::as_other_user([&] {
+    w4reset_system();
+    const Outcome o = run(start_up, {' ', ' '});
+    return std::to_string(o.status) + "\n" + (vp.screens.empty() ? "" : vp.screens.back());
+  });
+  if (!got) GTEST_SKIP() << "no other user to run the cashbook as";
+  EXPECT_EQ(got->substr(0, 2), "1\n") << *got;
+  for (const char* line : {"These files cannot be opened:", "  FCB2.DBF: permission denied",
+                           "Mend the tables' permissions: the program reads and writes them."})
+    EXPECT_TRUE(has(*got, line)) << line << "\n" << *got;
+  for (const char* word : {"remove", "Remove", "Delete", "delete", "init"})
+    EXPECT_FALSE(has(*got, word)) << word << "\n" << *got;
+  EXPECT_TRUE(testbooks::folder_files() == before) << "a file was changed";
 }
 
 }  // namespace

@@ -45,10 +45,14 @@ TEST_F(ReportFailureTest, WalkEndsAtAMoveThatFails) {
     int transactions;     // lines before the failure
   };
   const std::uintmax_t size = std::filesystem::file_size("INV5.NDX");
+  d4close_every();
+  const std::string inv5 = testfiles::read_file("INV5.NDX");
   for (const Case& c : {Case{"the first move fails", 512, 0}, Case{"a later step fails", 1024, -1}}) {
     SCOPED_TRACE(c.what);
     d4close_every();
     testfiles::write_file("INVEST2.DBF", table_file(kInvest2, records_of(txns)));
+    // Whole at start-up, which names an index cut short before any report.
+    testfiles::write_file("INV5.NDX", inv5);
     open_books();
     std::filesystem::resize_file("INV5.NDX", std::min(c.keep, size));
     const std::size_t errors_before = errors().size();

@@ -14,6 +14,7 @@
 #include "invledger/books/ledger_books.h"
 #include "invledger/ledger.h"
 #include "tests/support/books_marks.h"
+#include "tests/support/other_user.h"
 #include "tests/support/startup_fixture.h"
 
 namespace {
@@ -129,6 +130,21 @@ TEST_F(LedgerStartup, MissingBooksAreReportedThenNamedInTheBoxAndTheProgramEnds)
        {"These files cannot be opened:", "  INV4.NDX: is a directory",
         "Mend their permissions, or remove them and run:  dbktool init invledger"},
        {{"rm", "INV4.NDX"}, {"init", "invledger"}}},
+      // A table is never to be removed: only the index may be.
+      {"a table and an index the system will not open",
+       [] {
+         for (const char* f : {"INVEST4.DBF", "INV4.NDX"}) {
+           std::filesystem::remove(f);
+           std::filesystem::create_directory(f);
+         }
+       },
+       {{"120", "Opening File", "INV4.NDX"}, {"120", "Opening File", "INVEST4.DBF"}},
+       {"These files cannot be opened:", "  INV4.NDX: is a directory",
+        "  INVEST4.DBF: is a directory",
+        "Mend the tables' permissions: the program reads and writes them.",
+        "Mend the indexes' permissions, or remove them and make them with:",
+        "  dbktool init invledger"},
+       {}},
       {"a field missing", make_invest4_without_priceb,
        {{"270", "Unrecognized Field", "PRICEB"}},
        {"These fields are missing:", "INVEST4.DBF: PRICEB"},
@@ -153,6 +169,31 @@ TEST_F(LedgerStartup, MissingBooksAreReportedThenNamedInTheBoxAndTheProgramEnds)
        {"These indexes were left half-changed by a program that stopped:", "  INV7.NDX  ",
         "Rebuild them with:", "  dbktool reindex INVEST3 INV7  "},
        {{"reindex", "INVEST3", "INV7"}}},
+      // A report on it would print what lies in the file before the cut as
+      // a finished report.
+      {"an index cut short", [] { std::filesystem::resize_file("INV3.NDX", 700); },
+       {},
+       {"These indexes are cut short or damaged:", "  INV3.NDX: 700 bytes, its header needs 2048",
+        "Rebuild them with:", "  dbktool reindex INVEST2 INV3  "},
+       {{"reindex", "INVEST2", "INV3"}}},
+      // Its records past the cut would be missing from every figure; and
+      // the count in its header, the one witness of the loss, stays.
+      {"a table cut short", [] { std::filesystem::resize_file("INVEST2.DBF", 1000); },
+       {},
+       {"These tables do not fit the record count of their header:",
+        "  INVEST2.DBF: 9 whole records, its header counts 34",
+        "Restore them from a backup copy, or keep the whole records with:",
+        "  dbktool check --repair INVEST2  "},
+       {{"check", "--repair", "INVEST2"}, {"reindex", "INVEST2", "INV3", "INV4", "INV5", "INV2"}}},
+      {"a table with records past its count",
+       [] {
+         std::string t = testfiles::read_file("INVEST2.DBF");
+         t[4] = 30;
+         testfiles::write_file("INVEST2.DBF", t);
+       },
+       {},
+       {"  INVEST2.DBF: 34 whole records, its header counts 30", "dbktool check --repair INVEST2"},
+       {{"check", "--repair", "INVEST2"}, {"reindex", "INVEST2", "INV3", "INV4", "INV5", "INV2"}}},
       {"an empty folder",
        [] {
          for (const auto& e : std::filesystem::directory_iterator("."))
@@ -208,6 +249,38 @@ TEST_F(LedgerStartup, MissingBooksAreReportedThenNamedInTheBoxAndTheProgramEnds)
     EXPECT_TRUE(has(vp.screens[0], "Kestrow Investment Ledger v6a")) << vp.screens[0];
     d4close_every();
   }
+}
+
+// A transaction table its user may only read (mode 444, the ledger run by
+// a user who is not its owner): the box says to mend its permissions, and
+// nothing it says would have the user remove a table that holds records.
+TEST_F(LedgerStartup, ATableTheUserCannotWriteIsNamedWithItsPermissionsToMend) {
+  testbooks::make_books("invledger", true);
+  namespace fs = std::filesystem;
+  fs::permissions(".", fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                           fs::perms::others_read | fs::perms::others_exec);
+  for (const auto& e : fs::directory_iterator("."))
+    fs::permissions(e.path(), fs::perms::owner_read | fs::perms::owner_write |
+                                  fs::perms::group_read | fs::perms::group_write |
+                                  fs::perms::others_read | fs::perms::others_write);
+  fs::permissions("INVEST2.DBF", fs::perms::owner_read | fs::perms::group_read |
+                                     fs::perms::others_read);
+  const auto before = testbooks::folder_files();
+  const std::optional<std::string> got = testfiles::as_other_user([&] {
+    w4reset_system();
+    // The report of the open, then the box.
+    const Outcome o = run(invledger_main, {' ', ' '});
+    return std::to_string(o.status) + "\n" + (vp.screens.empty() ? "" : vp.screens.back());
+  });
+  if (!got) GTEST_SKIP() << "no other user to run the ledger as";
+  EXPECT_EQ(got->substr(0, 2), "1\n") << *got;
+  const std::string& box = *got;
+  for (const char* line : {"These files cannot be opened:", "  INVEST2.DBF: permission denied",
+                           "Mend the tables' permissions: the program reads and writes them."})
+    EXPECT_TRUE(has(box, line)) << line << "\n" << box;
+  for (const char* word : {"remove", "Remove", "Delete", "delete", "init"})
+    EXPECT_FALSE(has(box, word)) << word << "\n" << box;
+  EXPECT_TRUE(testbooks::folder_files() == before) << "a file was changed";
 }
 
 }  // namespace

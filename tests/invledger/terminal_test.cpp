@@ -85,4 +85,24 @@ TEST_F(LedgerInTmux, WithoutBooksTheBoxSaysHowToMakeThemAndTheProgramEndsWithSta
   EXPECT_TRUE(fs::is_empty(t->dir() / "empty")) << "no file made";
 }
 
+// An index cut short (truncate -s 700 INV3.NDX): the ledger does not
+// start, so no report can print what is left of it as a finished one.
+TEST_F(LedgerInTmux, AnIndexCutShortIsNamedBeforeAnyMenuAndTheProgramEndsWithStatus1) {
+  fs::create_directories(t->dir() / "books");
+  tmuxtest::shell_output("cd " + tmuxtest::quoted((t->dir() / "books").string()) + " && " +
+                         tmuxtest::quoted(tmuxtest::built("dbktool")) +
+                         " init invledger --demo >/dev/null");
+  ASSERT_TRUE(fs::exists(t->dir() / "books" / "INV3.NDX"));
+  fs::resize_file(t->dir() / "books" / "INV3.NDX", 700);
+  t->run_program("invledger", false, "books");
+  ASSERT_TRUE(t->wait_for([](const std::string& s) {
+    return has(s, "The books cannot be opened") && has(s, "INV3.NDX: 700 bytes") &&
+           has(s, "dbktool reindex INVEST2 INV3");
+  })) << t->screen();
+  EXPECT_FALSE(has(t->screen(), "Kestrow"));
+  t->keys("Space");
+  ASSERT_EQ(t->ended_with(1), "") << t->screen();
+  EXPECT_EQ(fs::file_size(t->dir() / "books" / "INV3.NDX"), 700u) << "left as it was";
+}
+
 }  // namespace

@@ -39,6 +39,9 @@ struct Operation {
   const char* name;
   std::function<int()> run;  // on the open table with both indexes
   bool changes_records;
+  // The header's count matches the records at every moment but while a
+  // pending pack (byte 14 and the side file) says it is under way.
+  bool count_always_right = false;
 };
 
 enum class Fault { enospc, eio, kill, read_eio, lock_eio, sync_eio };
@@ -97,6 +100,15 @@ class FaultTableTest : public ixtest::IndexTest {
     const std::size_t header_length =
         static_cast<unsigned char>(dbf[8]) | (static_cast<unsigned char>(dbf[9]) << 8);
     return dbf.substr(header_length);
+  }
+
+  // The header's record count against the whole records the file holds.
+  static void expect_count_right(const char* when) {
+    const std::string dbf = read_file(kTable);
+    const std::size_t record_length =
+        static_cast<unsigned char>(dbf[10]) | (static_cast<unsigned char>(dbf[11]) << 8);
+    EXPECT_EQ(d4test::u32_at(dbf, 4), body(dbf).size() / record_length)
+        << when << ": the header's count is not the table's";
   }
 
   int open_books() {
@@ -165,8 +177,9 @@ class FaultTableTest : public ixtest::IndexTest {
   // The table is as before or as after; each index is sound and matches
   // the table, or refused and then repaired by a rebuild. Returns whether
   // everything was in the "after" state with no index refused.
-  bool check_state(const Files& before, const Files& after) {
+  bool check_state(const Files& before, const Files& after, bool count_always_right) {
     const bool pending = std::filesystem::exists(kSide) && read_file(kTable)[14] == 1;
+    if (count_always_right && !pending) expect_count_right("as the operation left it");
     if (pending) {
       // An interrupted pack: refused without the whole-file lock, completed
       // with it.
@@ -191,6 +204,9 @@ class FaultTableTest : public ixtest::IndexTest {
       EXPECT_EQ(body(read_file(kTable)), body(before.at(kTable))) << "append taken back";
       EXPECT_EQ(d4record_count(), kRecords);
     }
+    // Completing a pack writes the count: an opener that closes without
+    // writing it (as the tools do) leaves it right.
+    if (count_always_right) expect_count_right("once opened");
     if (pending) {
       EXPECT_EQ(body(read_file(kTable)), body(after.at(kTable))) << "completed pack";
     }
@@ -233,7 +249,7 @@ class FaultTableTest : public ixtest::IndexTest {
                      " of " + std::to_string(total));
         restore(before);
         const bool ok = run_with_fault(op, fault, n);
-        const bool clean = check_state(before, after);
+        const bool clean = check_state(before, after, op.count_always_right);
         if (ok) {
           EXPECT_TRUE(clean) << "success reported, but the state is not the one after";
         }
@@ -330,7 +346,7 @@ TEST_F(FaultTableTest, RebuildThroughTheSpool) {
 }
 
 TEST_F(FaultTableTest, Pack) {
-  run_table({"pack", [] { return d4pack_deleted(); }, true}, kSyncingFaults);
+  run_table({"pack", [] { return d4pack_deleted(); }, true, true}, kSyncingFaults);
 }
 
 }  // namespace

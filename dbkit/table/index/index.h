@@ -53,6 +53,18 @@ std::int16_t i4table_of(std::int16_t index);
 // opened after each; -1 at the end (or for a table or index not open).
 std::int16_t i4first_index(std::int16_t table);
 std::int16_t i4next_index(std::int16_t index);
+// How an open index file's length fits its header: the root block and
+// every block below the block count must lie wholly in the file.
+struct I4LengthFit {
+  long long root = 0;
+  long long block_count = 0;
+  long long file_length = 0;
+  long long needed_length = 0;  // bytes the header's blocks need
+  bool fits = false;
+};
+// Measures the index from its header as read at open (or at its last
+// header lock). 0, or -1 for an invalid reference or a failed look (140).
+int i4length_fit(std::int16_t index, I4LengthFit* out);
 // Index records and index block buffers in use now (for tests that check
 // nothing grows).
 int i4indexes_open();

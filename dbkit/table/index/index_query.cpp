@@ -1,9 +1,11 @@
 // Read-only queries of the open indexes for tools, screens and tests: an
 // index's key expression and table, a table's indexes in the order opened,
-// and the counts of index and block records in use; and the reset of the
+// how its file length fits its header, and the counts of index and block records in use; and the reset of the
 // index layer's state.
+#include <algorithm>
 #include <cstdlib>
 
+#include "dbkit/platform/file_io.h"
 #include "dbkit/table/d4.h"
 #include "dbkit/table/d4_internal.h"
 #include "dbkit/table/expr/expr.h"
@@ -11,6 +13,7 @@
 #include "dbkit/table/index/index_internal.h"
 #include "dbkit/table/index/index_seams.h"
 #include "dbkit/table/u4.h"
+#include "dbkit/window/error.h"
 
 using namespace dbkit::ndx;
 
@@ -35,6 +38,24 @@ std::int16_t i4first_index(std::int16_t table) {
 std::int16_t i4next_index(std::int16_t index) {
   if (!index_rec(index)) return -1;
   return h4prev(index_table(), index);
+}
+
+int i4length_fit(std::int16_t index, I4LengthFit* out) {
+  IndexRecord* x = index_rec(index);
+  if (!x) return -1;
+  I4LengthFit fit;
+  fit.root = x->hdr().root();
+  fit.block_count = x->hdr().block_count();
+  fit.file_length = dbkit::platform::file_length(x->file);
+  if (fit.file_length < 0) {
+    w4report(140, x->name);
+    return -1;
+  }
+  const long long last = std::max(fit.root + 1, fit.block_count);
+  fit.needed_length = last * kBlockSize;
+  fit.fits = fit.root >= 1 && fit.root < fit.block_count && fit.needed_length <= fit.file_length;
+  if (out) *out = fit;
+  return 0;
 }
 
 int i4indexes_open() { return h4records_in_use(index_table()); }
