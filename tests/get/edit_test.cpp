@@ -106,6 +106,16 @@ const TextCase kTextCases[] = {
     {"DateCodesRefusedOutsideDates", 'C', "CMD", "   ", 0, 0, -1, false,
      {'1', 'a', ' ', kEnter}, "   ", "   ", kEnter, 3},
     {"PastThePictureAnything", 'C', "9", "   ", 3, 0, -1, false, K("1a%"), "1a%", "1a%", kEnter, 0},
+    // A character code page 437 cannot hold is refused with the bell and
+    // types nothing, in any field and in insert mode too.
+    {"NotInCodePageTypesNothing", 'C', nullptr, "ABCD", 4, 0, -1, false,
+     {'x', kNotInCodePage, 'y', kEnter}, "xyCD", "xyCD", kEnter, 1},
+    {"NotInCodePageInInsertMode", 'C', nullptr, "ABCD", 4, 0, -1, false,
+     {kIns, kNotInCodePage, 'x', kIns, kEnter}, "xABC", "xABC", kEnter, 1},
+    {"NotInCodePageInADate", 'D', nullptr, "        ", 0, 0, -1, false,
+     K("31") + std::vector<int>{kNotInCodePage} + K("1291"), "31/12/91", "19911231", kEnter, 1},
+    {"NotInCodePageInANumber", 'N', nullptr, "    ", 4, 4, -1, false,
+     {kNotInCodePage, '7', kEnter}, "   7", "   7", kEnter, 1},
     // The cursor keys.
     {"DelPullsTheRunLeft", 'C', nullptr, "ABCD", 4, 0, -1, false, {kDel, kEnter},
      "BCD ", "BCD ", kEnter, 0},
