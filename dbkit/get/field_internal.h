@@ -59,9 +59,10 @@ int accept_char(char type, std::string_view pic, int p, int c);
 void store_text(G4Field& f, const char* text, std::string_view pic);
 
 // True when a date text read through `pic` has its day, month, year or
-// century blank while another of them is not: a date typed in part, which
-// is refused rather than completed with zeros. A text blank at every letter
-// is the blank date, not a part.
+// century blank while another of them is not, or one of them has a blank
+// after a digit ("1 " for a day would be read as 10): a date typed in part,
+// which is refused rather than completed with zeros. A blank before a digit
+// is a leading zero; a text blank at every letter is the blank date.
 bool date_partly_blank(const char* text, std::string_view pic);
 
 // True when a type D field's data holds an illegal date (a blank date is

@@ -83,17 +83,26 @@ bool date_partly_blank(const char* text, std::string_view pic) {
   constexpr std::string_view kKinds = "CYMD";
   int seen[4] = {0, 0, 0, 0};
   bool filled[4] = {false, false, false, false};
+  bool cut_short[4] = {false, false, false, false};
+  char last[4] = {' ', ' ', ' ', ' '};
   bool any = false;
   const std::size_t n = std::min<std::size_t>(pic.size(), strnlen(text, kEditMax));
   for (std::size_t i = 0; i < pic.size(); ++i) {
     const std::size_t k = kKinds.find(pic[i]);
     if (k == std::string_view::npos || seen[k] >= 2) continue;
     ++seen[k];
-    if (i < n && text[i] != ' ') filled[k] = any = true;
+    const char c = i < n ? text[i] : ' ';
+    if (c != ' ') {
+      filled[k] = any = true;
+    } else if (is_digit(last[k])) {
+      // "1 " would be read as 10: a digit left short, not a blank before it.
+      cut_short[k] = true;
+    }
+    last[k] = c;
   }
   if (!any) return false;  // the blank date
   for (std::size_t k = 0; k < kKinds.size(); ++k)
-    if (seen[k] > 0 && !filled[k]) return true;
+    if (seen[k] > 0 && (!filled[k] || cut_short[k])) return true;
   return false;
 }
 

@@ -66,6 +66,8 @@ const TextCase kTextCases[] = {
      "  /  /  ", "        ", kEnter, 0},
     {"DateRefusesLetters", 'D', nullptr, "        ", 0, 0, -1, false, K("a311291"),
      "31/12/91", "19911231", kEnter, 1},
+    {"DateLeadingBlanksAreZeros", 'D', nullptr, "        ", 0, 0, -1, false, K(" 1 291"),
+     "01/02/91", "19910201", kEnter, 0},
     {"DateOverwrittenInPlace", 'D', nullptr, "19911231", 0, 0, -1, false,
      {kRight, '0', kEnter}, "30/12/91", "19911230", kEnter, 0},
     {"DateWithMonthName", 'D', "DD MMM YY", "        ", 0, 0, -1, false, K("311dec91"),

@@ -365,8 +365,9 @@ TEST_F(GetTest, CharacterNotInCodePageSaidOnTheMessageLine) {
 }
 
 // A date with its day, month or year (or a four-digit year's century) left
-// blank is refused with the illegal-date box, not completed with zeros; the
-// field keeps the date it held, also when the form is then left with Esc.
+// blank, or with a blank after a digit of one, is refused with the
+// illegal-date box, not completed with zeros; the field keeps the date it
+// held, also when the form is then left with Esc.
 struct PartDateCase {
   const char* name;
   const char* held;
@@ -412,6 +413,11 @@ const PartDateCase kPartDateCases[] = {
      "01/  /91"},
     {"century of a four-digit year blank", "        ", "DD/MM/CCYY",
      K("0102") + std::vector<int>{kRight, kRight} + K("91"), "01/02/  91"},
+    // "1" and Right would be day 10, "30 12 90" typed as the ledger's hint
+    // shows it would be 30/01/20.
+    {"day typed short", "        ", nullptr, K("1") + std::vector<int>{kRight} + K("0291"),
+     "1 /02/91"},
+    {"blanks typed between the parts", "        ", nullptr, K("30 12 "), "30/ 1/2 "},
 };
 
 INSTANTIATE_TEST_SUITE_P(Dates, PartDateTest, ::testing::ValuesIn(kPartDateCases));
