@@ -1,7 +1,8 @@
 // Fuzz target: feeds arbitrary terminal bytes to the key decoder in
 // arbitrary pieces, with lone-Esc timeouts in between, and checks what must
 // always hold:
-//  - every key is an ordinary key 1..255 or a PC scan code (1..0x8C) times 256;
+//  - every key is an ordinary key 1..255, a PC scan code (1..0x8C) times 256,
+//    or the announcement of a character code page 437 cannot hold;
 //  - no key comes from nothing: never more keys than bytes fed, nothing from
 //    an empty feed or an idle timeout;
 //  - how the bytes are split up between reads does not change the keys: the
@@ -25,6 +26,7 @@
 #include <vector>
 
 #include "dbkit/platform/batch.h"
+#include "dbkit/platform/keys.h"
 #include "dbkit/platform/terminal.h"
 #include "tests/support/quiet_batch.h"
 
@@ -43,6 +45,7 @@ void check(bool ok) {
 
 bool valid_key(int k) {
   if (k >= 1 && k <= 255) return true;
+  if (k == dbkit::keys::kNotInCodePage) return true;
   return k % 256 == 0 && k / 256 >= 1 && k / 256 <= kMaxScanCode;
 }
 

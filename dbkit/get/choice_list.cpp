@@ -58,7 +58,7 @@ void g4menu_layout(std::int16_t window) {
 }
 
 int g4menu_key(G4Field* field, char* edit_text, std::int16_t menu_window) {
-  int key = g4read_key();
+  int key = g4read_entry_key();
   if (key != dbkit::keys::kF1 && key != dbkit::keys::ctrl('L')) return key;
   int r = g4menu(field, edit_text, menu_window);
   return (r == dbkit::keys::kEsc || r == dbkit::keys::ctrl('Q')) ? -1 : r;

@@ -58,12 +58,19 @@ int accept_char(char type, std::string_view pic, int p, int c);
 // Stores the edit text (at least the field's widths long) into the data.
 void store_text(G4Field& f, const char* text, std::string_view pic);
 
+// True when a date text read through `pic` has its day, month, year or
+// century blank while another of them is not, or one of them has a blank
+// after a digit ("1 " for a day would be read as 10): a date typed in part,
+// which is refused rather than completed with zeros. A blank before a digit
+// is a leading zero; a text blank at every letter is the blank date.
+bool date_partly_blank(const char* text, std::string_view pic);
+
 // True when a type D field's data holds an illegal date (a blank date is
 // legal).
 bool stored_date_illegal(const G4Field& f);
 
-// The century to give a two-digit year when the text and the field give
-// none: the one that puts the year in the hundred years from 80 years before
+// The century given to a two-digit year typed under a picture without "C":
+// the one that puts the year in the hundred years from 80 years before
 // `this_year` to 19 years after it.
 int window_century(int two_digit_year, int this_year);
 

@@ -1,5 +1,6 @@
 // Storing an edited text back into a field's data, with the century a date
-// keeps when its picture has none, and the check for an illegal stored date.
+// takes when its picture has none, and the checks for a date typed in part
+// and for an illegal stored date.
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -32,11 +33,13 @@ void write_value(void* data, T v) {
   std::memcpy(data, &v, sizeof v);
 }
 
-// Stores the date text, keeping the century of the date the field held when
-// the picture gives none: a date read through a picture without "C" comes
-// back with century 19, which would move every later date of the field a
-// hundred years back. A field that held no date takes the century that puts
-// the year near today.
+// Stores the date text. A picture without "C" reads back with century 19;
+// the century stored instead is the one that puts a typed two-digit year in
+// the hundred years around today (see window_century), so that a date is
+// entered, or a mistyped year corrected, the same way in a new record and in
+// one held. A year left as the field showed it keeps the century it had: the
+// screen shows no century, so passing over a date of another century must
+// not move it.
 void store_date(G4Field& f, const char* text, std::string_view pic) {
   char held[8];
   std::memcpy(held, f.data, 8);
@@ -47,7 +50,10 @@ void store_date(G4Field& f, const char* text, std::string_view pic) {
   std::memcpy(date, r, 8);
   const bool blank = std::all_of(date, date + 8, [](char c) { return c == ' '; });
   if (!blank && p.find('C') == std::string::npos) {
-    if (is_digit(held[0]) && is_digit(held[1])) {
+    // Without "Y" in the picture no year was typed: the held one stays.
+    const bool year_as_held =
+        p.find('Y') == std::string::npos || (held[2] == date[2] && held[3] == date[3]);
+    if (year_as_held && is_digit(held[0]) && is_digit(held[1])) {
       date[0] = held[0];
       date[1] = held[1];
     } else if (is_digit(date[2]) && is_digit(date[3])) {
@@ -70,6 +76,34 @@ int window_century(int two_digit_year, int this_year) {
   int year = base + two_digit_year;
   if (year < first) year += 100;
   return year >= 0 ? year / 100 : -1;
+}
+
+bool date_partly_blank(const char* text, std::string_view pic) {
+  // The places the date is read from: the first two letters of each kind.
+  constexpr std::string_view kKinds = "CYMD";
+  int seen[4] = {0, 0, 0, 0};
+  bool filled[4] = {false, false, false, false};
+  bool cut_short[4] = {false, false, false, false};
+  char last[4] = {' ', ' ', ' ', ' '};
+  bool any = false;
+  const std::size_t n = std::min<std::size_t>(pic.size(), strnlen(text, kEditMax));
+  for (std::size_t i = 0; i < pic.size(); ++i) {
+    const std::size_t k = kKinds.find(pic[i]);
+    if (k == std::string_view::npos || seen[k] >= 2) continue;
+    ++seen[k];
+    const char c = i < n ? text[i] : ' ';
+    if (c != ' ') {
+      filled[k] = any = true;
+    } else if (is_digit(last[k])) {
+      // "1 " would be read as 10: a digit left short, not a blank before it.
+      cut_short[k] = true;
+    }
+    last[k] = c;
+  }
+  if (!any) return false;  // the blank date
+  for (std::size_t k = 0; k < kKinds.size(); ++k)
+    if (seen[k] > 0 && (!filled[k] || cut_short[k])) return true;
+  return false;
 }
 
 bool stored_date_illegal(const G4Field& f) {

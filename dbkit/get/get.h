@@ -84,7 +84,13 @@ void g4drop_all(std::int16_t release_option);
 // one, from the last placed to the first.
 void g4show_all();
 // Edits the fields of the current window; returns the key that ended the
-// form, or 0 when the window has no field.
+// form, or 0 when the window has no field. A date field under a picture
+// without "C" stores a typed two-digit year in the hundred years from 80
+// years before the clock's year to 19 after it (a year left as the field
+// showed it keeps its century); a date with its day, month, year or century
+// blank or a digit short is refused with the illegal-date box and not
+// stored. A character that code page 437 cannot hold types nothing: the bell
+// rings and the field message line says so until the next key.
 int g4read_form();
 // Writes the current record's value of a table field at the row and column
 // of the current window, not editable. Returns 0, or -1 for an invalid

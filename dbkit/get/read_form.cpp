@@ -1,6 +1,7 @@
 // Reading a form: the key loop that edits the current window's fields one
 // after another, the moves between fields, storing each field as it is left,
-// the illegal-date box, and the system-wide insert mode and beep flags.
+// the illegal-date box, the word on a character that cannot be stored, and
+// the system-wide insert mode and beep flags.
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -24,6 +25,9 @@ struct Flags {
 Flags g_flags;
 
 int upper(int c) { return c4upper(c); }
+
+constexpr const char* kNotStorableMessage =
+    "That character cannot be stored: the files hold code page 437 text only";
 
 // The editing state of the current field.
 struct Editor {
@@ -171,7 +175,7 @@ struct FormRead {
       if (!field_still_there()) return Got::kGone;
       if (got == -1) return Got::kAgain;
     }
-    key = got != 0 ? got : g4read_key();
+    key = got != 0 ? got : g4read_entry_key();
     bool up = f->upper || (ed.p < static_cast<int>(ed.pic.size()) && ed.pic[ed.p] == '!');
     if (up && key >= 32 && key <= 255) key = upper(key);
     return Got::kKey;
@@ -261,6 +265,21 @@ struct FormRead {
     return key == kEsc || key == ctrl('Q') || key == ctrl('W') || key > 255 || key < 0;
   }
 
+  // A character that code page 437 cannot hold: nothing is typed and the
+  // cursor stays, with the bell and a word on the field message line (the
+  // field's own message comes back with the next key).
+  bool not_storable_shown = false;
+  void refuse_not_storable() {
+    ring_bell();
+    w4field_message(kNotStorableMessage);
+    not_storable_shown = true;
+  }
+  void clear_not_storable() {
+    if (!not_storable_shown) return;
+    not_storable_shown = false;
+    w4field_message(f->message);
+  }
+
   // A character typed at the edit position (32 to 255): the point of a
   // numeric field with decimals, or a character the picture accepts, put
   // in (pushing the rest of the run right in insert mode); a refused one
@@ -292,7 +311,10 @@ struct FormRead {
   bool leave(std::int16_t target) {
     if (beep_on()) ring_bell();
     w4set_colour(window_colour);
-    store_text(*f, ed.text, ed.pic);
+    // A date typed in part is not completed with zeros and stored: the
+    // field keeps what it held, and the illegal-date box below refuses it.
+    const bool part_date = f->type == 'D' && date_partly_blank(ed.text, ed.pic);
+    if (!part_date) store_text(*f, ed.text, ed.pic);
     bool stay = false;
     if (key != kEsc && key != ctrl('Q')) {
       if (f->check) {
@@ -301,7 +323,7 @@ struct FormRead {
         if (!field_still_there()) return false;
         w = w4record(win);
       }
-      if (!stay && f->type == 'D' && stored_date_illegal(*f)) {
+      if (!stay && f->type == 'D' && (part_date || stored_date_illegal(*f))) {
         std::string line(ed.text, static_cast<std::size_t>(ed.len));
         w4message_box(" Illegal Date: ", line.c_str());
         w4current(win);
@@ -342,6 +364,11 @@ int g4read_form() {
     const FormRead::Got got = r.take_key(dw);
     if (got == FormRead::Got::kGone) break;
     if (got == FormRead::Got::kAgain) continue;
+    if (r.key == kNotInCodePage) {
+      r.refuse_not_storable();
+      continue;
+    }
+    r.clear_not_storable();
     if (r.edit_key(iw)) continue;
     std::int16_t target = -1;
     if (!r.leaving_key(target)) {

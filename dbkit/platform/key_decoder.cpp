@@ -1,6 +1,6 @@
 // Decoding of the bytes a VT/xterm-compatible terminal sends into the key
 // codes of keys.h: plain and control characters, UTF-8 mapped to code page
-// 437, the CSI and SS3 sequences of the cursor, editing and function keys,
+// 437 (a character it has no form for announced as such), the CSI and SS3 sequences of the cursor, editing and function keys,
 // Alt-letter as Esc plus the letter, and a lone Esc settled by a timeout.
 // Sequences the decoder does not know are swallowed whole.
 #include <string>
@@ -241,8 +241,9 @@ KeyDecoder::Step KeyDecoder::decode_sequence(bool final) {
   return Step::kDone;
 }
 
-// A UTF-8 character: its code page 437 character when it has one above 127;
-// a broken, overlong or invalid one gives no key.
+// A UTF-8 character: its code page 437 character when it has one above 127,
+// else kNotInCodePage (a C1 control, U+0080 to U+009F, is no character typed
+// and gives no key); a broken, overlong or invalid one gives no key.
 KeyDecoder::Step KeyDecoder::decode_utf8(bool final) {
   const std::uint8_t b = buf_[0];
   std::size_t len = 0;
@@ -278,7 +279,11 @@ KeyDecoder::Step KeyDecoder::decode_utf8(bool final) {
   const bool invalid = overlong || (u >= 0xD800 && u <= 0xDFFF) || u > 0x10FFFF;
   if (!invalid) {
     int c = unicode_to_cp437(u);
-    if (c >= 128) emit(c);
+    if (c >= 128) {
+      emit(c);
+    } else if (u >= 0xA0) {
+      emit(keys::kNotInCodePage);
+    }
   }
   return Step::kDone;
 }

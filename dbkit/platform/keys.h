@@ -43,6 +43,12 @@ constexpr int kDel = 0x5300;
 constexpr int kCtrlEnd = 0x7500;
 constexpr int kCtrlHome = 0x7700;
 
+// Not a key of the PC keyboard: a character typed that code page 437 has no
+// form for ("€", "中" from a UTF-8 terminal). The keyboard reader of the
+// window system passes over it (g4read_key); the data-entry fields read it
+// (g4read_entry_key) to say that such a character cannot be stored.
+constexpr int kNotInCodePage = 0x10000;
+
 // Function key n (1..10).
 constexpr int fkey(int n) { return (n >= 1 && n <= 10) ? 0x3A00 + n * 0x100 : 0; }
 

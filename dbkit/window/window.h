@@ -110,6 +110,10 @@ int w4menu_message(const char* text);
 int w4field_message(const char* text);
 // Waits for one key: 1..255, or an extended key's scan code x 256.
 int g4read_key();
+// As g4read_key, but a character typed that code page 437 has no form for
+// comes back as dbkit::keys::kNotInCodePage instead of being passed over,
+// so that a data-entry field can say it cannot be stored.
+int g4read_entry_key();
 // The free memory in bytes as the platform reports it at the time of the
 // call (capped at the largest 32-bit value): the figure data screens show.
 std::int32_t w4free_memory();

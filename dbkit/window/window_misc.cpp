@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "dbkit/platform/keys.h"
 #include "dbkit/platform/platform.h"
 #include "dbkit/window/window.h"
 #include "dbkit/window/window_record.h"
@@ -72,10 +73,20 @@ int w4field_message(const char* text) { return show_message(state().field_line, 
 
 // Whatever a held printer has gathered is written first: while the program
 // waits (a page pause, a message box) the printer file holds everything sent.
-int g4read_key() {
+int g4read_entry_key() {
   dbkit::platform::Platform& p = dbkit::platform::platform();
   p.flush_printer();
   return p.read_key();
+}
+
+// Menus, the browse bar, message boxes and pauses take no character that
+// code page 437 cannot hold: it is passed over as if not typed.
+int g4read_key() {
+  int key;
+  do {
+    key = g4read_entry_key();
+  } while (key == dbkit::keys::kNotInCodePage);
+  return key;
 }
 
 std::int32_t w4free_memory() {

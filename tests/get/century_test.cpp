@@ -1,6 +1,7 @@
-// The century a date field keeps when its picture has none: the century of
-// the date it held, or for a blank date the one that puts the year within
-// 80 years before and 19 years after today.
+// The century a date field gives a two-digit year typed under a picture
+// without "C": the one that puts the year within 80 years before and 19
+// years after today, whether the field held a date or not; a year left as
+// the field showed it keeps its century.
 #include <string>
 #include <vector>
 
@@ -47,12 +48,20 @@ const CenturyCase kCenturyCases[] = {
     {2100, "        ", nullptr, "010119", "21190101"},
     {1990, "        ", nullptr, "010110", "19100101"},
     {1990, "        ", nullptr, "010109", "20090101"},
-    // A date held keeps its century, whatever the year typed.
-    {2026, "20240115", nullptr, "150199", "20990115"},
-    {2026, "19991231", nullptr, "010105", "19050101"},
-    {2026, "18500101", nullptr, "020350", "18500302"},
+    // A date held: a year typed other than it was takes the window's
+    // century too, so a mistyped year is corrected by retyping it.
+    {2027, "19911231", nullptr, "311226", "20261231"},
+    {2027, "19911231", nullptr, "311200", "20001231"},
+    {2027, "19911231", nullptr, "311246", "20461231"},
+    {2027, "19911231", nullptr, "311247", "19471231"},
+    {2027, "20261231", nullptr, "311291", "19911231"},
+    {2026, "20240115", nullptr, "150199", "19990115"},
+    {2026, "19991231", nullptr, "010105", "20050101"},
     {2026, "20240115", "DD MMM YY", "15jan30", "20300115"},
-    // Only the day and month changed: the stored date stays in its century.
+    // The year as the field showed it keeps the century it had, retyped or
+    // not.
+    {2027, "19261231", nullptr, "311226", "19261231"},
+    {2026, "18500101", nullptr, "020350", "18500302"},
     {2026, "20240229", nullptr, "28", "20240228"},
     // A picture with the century takes it from the text.
     {2026, "20240115", "DD/MM/CCYY", "01011905", "19050101"},

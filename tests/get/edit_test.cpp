@@ -66,6 +66,8 @@ const TextCase kTextCases[] = {
      "  /  /  ", "        ", kEnter, 0},
     {"DateRefusesLetters", 'D', nullptr, "        ", 0, 0, -1, false, K("a311291"),
      "31/12/91", "19911231", kEnter, 1},
+    {"DateLeadingBlanksAreZeros", 'D', nullptr, "        ", 0, 0, -1, false, K(" 1 291"),
+     "01/02/91", "19910201", kEnter, 0},
     {"DateOverwrittenInPlace", 'D', nullptr, "19911231", 0, 0, -1, false,
      {kRight, '0', kEnter}, "30/12/91", "19911230", kEnter, 0},
     {"DateWithMonthName", 'D', "DD MMM YY", "        ", 0, 0, -1, false, K("311dec91"),
@@ -106,6 +108,16 @@ const TextCase kTextCases[] = {
     {"DateCodesRefusedOutsideDates", 'C', "CMD", "   ", 0, 0, -1, false,
      {'1', 'a', ' ', kEnter}, "   ", "   ", kEnter, 3},
     {"PastThePictureAnything", 'C', "9", "   ", 3, 0, -1, false, K("1a%"), "1a%", "1a%", kEnter, 0},
+    // A character code page 437 cannot hold is refused with the bell and
+    // types nothing, in any field and in insert mode too.
+    {"NotInCodePageTypesNothing", 'C', nullptr, "ABCD", 4, 0, -1, false,
+     {'x', kNotInCodePage, 'y', kEnter}, "xyCD", "xyCD", kEnter, 1},
+    {"NotInCodePageInInsertMode", 'C', nullptr, "ABCD", 4, 0, -1, false,
+     {kIns, kNotInCodePage, 'x', kIns, kEnter}, "xABC", "xABC", kEnter, 1},
+    {"NotInCodePageInADate", 'D', nullptr, "        ", 0, 0, -1, false,
+     K("31") + std::vector<int>{kNotInCodePage} + K("1291"), "31/12/91", "19911231", kEnter, 1},
+    {"NotInCodePageInANumber", 'N', nullptr, "    ", 4, 4, -1, false,
+     {kNotInCodePage, '7', kEnter}, "   7", "   7", kEnter, 1},
     // The cursor keys.
     {"DelPullsTheRunLeft", 'C', nullptr, "ABCD", 4, 0, -1, false, {kDel, kEnter},
      "BCD ", "BCD ", kEnter, 0},

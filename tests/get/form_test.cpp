@@ -1,7 +1,7 @@
 // Reading forms of several fields: moves between fields, storing as each is
 // left, check and key routines, releasing fields, the message line, the
-// cursor and its shape, the beep, colours and delimiters, and the
-// illegal-date box.
+// cursor and its shape, the beep, colours and delimiters, the illegal-date
+// box (also for a date typed in part), and characters that cannot be stored.
 #include <cstring>
 #include <string>
 #include <vector>
@@ -14,6 +14,10 @@ using namespace dbkit::keys;
 namespace {
 
 std::vector<int> K(const std::string& s) { return {s.begin(), s.end()}; }
+std::vector<int> operator+(std::vector<int> a, const std::vector<int>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
 
 TEST_F(GetTest, MovesBetweenFieldsStoreEachOneLeft) {
   char a[] = "AAAA", b[] = "BBBB", c[] = "CCCC";
@@ -318,13 +322,124 @@ TEST_F(GetTest, IllegalDateKeepsTheUserOnTheField) {
 }
 
 TEST_F(GetTest, IllegalDateLeftWithEsc) {
-  char d[] = "        ";
+  char d[] = "19911231";
   g4add_date(0, 0, d);
   keys(K("3213"));
   keys({kEsc});
   EXPECT_EQ(g4read_form(), kEsc);
-  EXPECT_EQ(std::string(d).substr(2), "001332");
+  EXPECT_EQ(std::string(d), "19911332");
   EXPECT_EQ(screen.key_reads(), 5);  // no box
+}
+
+// A character code page 437 cannot hold, typed: the cursor stays, the field
+// message line says why nothing was typed, and the field's own message is
+// back with the next key.
+TEST_F(GetTest, CharacterNotInCodePageSaidOnTheMessageLine) {
+  char a[] = "ABCD", b[] = "    ";
+  g4add_text(0, 3, a);
+  g4set_message("Enter the name");
+  g4add_text(1, 3, b);
+  int col_before = -1, col_after = -1;
+  std::string line_after, line_next, line_other_field;
+  screen.on_key = [&](int reads) {
+    if (reads == 1) col_before = screen.cursor_col();
+    if (reads == 2) {
+      col_after = screen.cursor_col();
+      line_after = screen.row_text(24);
+    }
+    if (reads == 3) line_next = screen.row_text(24);
+    if (reads == 5) line_other_field = screen.row_text(24);
+  };
+  keys({'x', kNotInCodePage, 'y', kEnter, kNotInCodePage, kEnter});
+  EXPECT_EQ(g4read_form(), kEnter);
+  EXPECT_EQ(col_after, col_before);
+  EXPECT_EQ(line_after.rfind("That character cannot be stored", 0), 0u) << line_after;
+  const std::size_t said = std::strlen(
+      "That character cannot be stored: the files hold code page 437 text only");
+  EXPECT_EQ(line_next.substr(0, said), "Enter the name" + std::string(said - 14, ' '));
+  EXPECT_EQ(line_other_field.rfind("That character cannot be stored", 0), 0u);
+  EXPECT_EQ(std::string(a), "xyCD");
+  EXPECT_EQ(std::string(b), "    ");
+  EXPECT_EQ(screen.bells(), 2);
+  EXPECT_EQ(screen.row_text(24).substr(0, said), std::string(said, ' '));  // cleared at the end
+}
+
+// A date with its day, month or year (or a four-digit year's century) left
+// blank, or with a blank after a digit of one, is refused with the
+// illegal-date box, not completed with zeros; the field keeps the date it
+// held, also when the form is then left with Esc.
+struct PartDateCase {
+  const char* name;
+  const char* held;
+  const char* picture;  // nullptr: "DD/MM/YY"
+  std::vector<int> keys;
+  const char* box_line;
+};
+
+void PrintTo(const PartDateCase& c, std::ostream* os) { *os << c.name; }
+
+class PartDateTest : public GetTest, public ::testing::WithParamInterface<PartDateCase> {};
+
+TEST_P(PartDateTest, RefusedWithTheBoxAndNotStored) {
+  const PartDateCase& c = GetParam();
+  char d[9];
+  std::string(c.held).copy(d, 8);
+  d[8] = 0;
+  g4add_date(0, 0, d);
+  if (c.picture) g4set_picture(c.picture);
+  const int box_read = static_cast<int>(c.keys.size());
+  std::string box, stored_at_box;
+  screen.on_key = [&](int reads) {
+    if (reads == box_read) {
+      box = screen.screen_text();
+      stored_at_box = std::string(d, 8);
+    }
+  };
+  keys(c.keys);
+  keys({' ', kEsc});  // the box's key, then leave
+  EXPECT_EQ(g4read_form(), kEsc);
+  EXPECT_NE(box.find(" Illegal Date: "), std::string::npos) << box;
+  EXPECT_NE(box.find(c.box_line), std::string::npos) << box;
+  EXPECT_EQ(stored_at_box, c.held);
+  EXPECT_EQ(std::string(d, 8), c.held);
+  EXPECT_EQ(screen.keys_left(), 0u);
+}
+
+const PartDateCase kPartDateCases[] = {
+    {"year blank", "        ", nullptr, K("0102") + std::vector<int>{kEnter}, "01/02/  "},
+    {"day blank", "19911231", nullptr, std::vector<int>{ctrl('y'), kRight, kRight} + K("0291"),
+     "  /02/91"},
+    {"month blank", "        ", nullptr, K("01") + std::vector<int>{kRight, kRight} + K("91"),
+     "01/  /91"},
+    {"century of a four-digit year blank", "        ", "DD/MM/CCYY",
+     K("0102") + std::vector<int>{kRight, kRight} + K("91"), "01/02/  91"},
+    // "1" and Right would be day 10, "30 12 90" typed as the ledger's hint
+    // shows it would be 30/01/20.
+    {"day typed short", "        ", nullptr, K("1") + std::vector<int>{kRight} + K("0291"),
+     "1 /02/91"},
+    {"blanks typed between the parts", "        ", nullptr, K("30 12 "), "30/ 1/2 "},
+};
+
+INSTANTIATE_TEST_SUITE_P(Dates, PartDateTest, ::testing::ValuesIn(kPartDateCases));
+
+TEST_F(GetTest, PartDateCorrectedIsStored) {
+  char d[] = "        ";
+  g4add_date(0, 0, d);
+  keys(K("0102"));
+  keys({kEnter, ' '});  // the box, and its key
+  keys(K("010291"));
+  EXPECT_EQ(g4read_form(), kEnter);
+  EXPECT_EQ(std::string(d), "19910201");
+  EXPECT_EQ(shown(0, 0, 8), "01/02/91");
+}
+
+TEST_F(GetTest, DateBlankedWholeIsStoredBlank) {
+  char d[] = "19911231";
+  g4add_date(0, 0, d);
+  keys(K("      "));  // typing the last position moves on
+  EXPECT_EQ(g4read_form(), kEnter);
+  EXPECT_EQ(std::string(d), "        ");
+  EXPECT_EQ(screen.key_reads(), 6);  // no box
 }
 
 TEST_F(GetTest, IllegalDateAlsoStopsPgDn) {

@@ -129,18 +129,18 @@ TEST_F(TableFieldTest, EditsTheRecordInPlaceAndWritesIt) {
   keys({ctrl('y')});
   keys({'B', 'a', 'n', 'a', 'n', 'a', kEnter});
   keys({ctrl('y'), '2', '.', '5', kEnter});
-  keys({'0', '1', '0', '2', '9', '9'});  // the year's century stays 20
+  keys({'0', '1', '0', '2', '9', '9'});  // 99 is 1999 in the clock's 2024
   keys({'n'});
   keys({ctrl('y'), '4', '0', kEnter});
   EXPECT_EQ(g4read_form(), kEnter);
   EXPECT_EQ(std::string(f4as_text(refs_[0])), "Banana    ");
   EXPECT_EQ(std::string(f4as_text(refs_[1])), "    2.50");
-  EXPECT_EQ(std::string(f4as_text(refs_[2])), "20990201");
+  EXPECT_EQ(std::string(f4as_text(refs_[2])), "19990201");
   EXPECT_EQ(std::string(f4as_text(refs_[3])), "N");
   EXPECT_EQ(std::string(f4as_text(refs_[5])), "   40");
   ASSERT_EQ(d4write_record(d4record_number()), 0);
   ASSERT_EQ(d4close_every(), 0);
-  EXPECT_EQ(stored_record(), " Banana        2.5020990201N         1   40");
+  EXPECT_EQ(stored_record(), " Banana        2.5019990201N         1   40");
   EXPECT_TRUE(screen.error_lines().empty());
 }
 

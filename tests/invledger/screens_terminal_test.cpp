@@ -2,7 +2,8 @@
 // dbktool init: from the main menu each data screen is opened on its form,
 // the transactions screen also shown as its list, each left with X back to
 // the main menu; Quit then ends the program with status 0 and the
-// terminal's modes as they were.
+// terminal's modes as they were. A character typed into a form that code
+// page 437 cannot hold is refused where the user sees it.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -72,6 +73,52 @@ TEST(LedgerScreensInTmux, EachDataScreenOpensAndLeavesToTheMainMenu) {
   t.keys("Enter");
   ASSERT_EQ(t.ended_with(0), "") << t.screen();
   EXPECT_FALSE(has(t.screen(), "Kestrow"));
+}
+
+// "€" and "中" typed into the transaction form's reference: nothing is
+// typed, the cursor stays and the bottom row says why; the next key types
+// as ever and brings the row back.
+TEST(LedgerScreensInTmux, CharacterWithoutCodePage437FormIsRefusedAloud) {
+  if (!tmuxtest::Session::available()) GTEST_SKIP() << "tmux is not installed";
+  ASSERT_TRUE(std::filesystem::exists(tmuxtest::built("invledger"))) << "not built";
+  ASSERT_TRUE(std::filesystem::exists(tmuxtest::built("dbktool"))) << "not built";
+
+  tmuxtest::Session t("invledger_refused_character");
+  t.run_program("invledger", true);
+  ASSERT_TRUE(t.wait_for([](const std::string& s) { return has(s, "Stock Names & User Valuations"); }))
+      << t.screen();
+  t.keys("C Enter");
+  ASSERT_TRUE(t.wait_for([](const std::string& s) { return has(s, "Reference          CHG001"); }))
+      << t.screen();
+  t.keys("M");
+  // The form is read when its fields turn black on light grey.
+  ASSERT_TRUE(t.wait_for([&](const std::string&) {
+    return has(t.cells(), "\x1b[30m\x1b[47mCHG001");
+  })) << t.cells();
+  ASSERT_EQ(t.cursor(), "21,4\n");
+  const std::string said = "That character cannot be stored";
+  const std::pair<const char*, const char*> rounds[] = {{"\u20ac", "CHG001"}, {"\u4e2d", "xHG001"}};
+  for (const auto& [typed, field] : rounds) {
+    SCOPED_TRACE(typed);
+    t.keys("-l " + tmuxtest::quoted(typed));
+    ASSERT_TRUE(t.wait_for([&](const std::string& s) { return has(s, said); })) << t.screen();
+    EXPECT_TRUE(has(t.screen(), std::string("Reference          ") + field)) << t.screen();
+    EXPECT_EQ(t.cursor(), "21,4\n");
+    t.keys("x");
+    ASSERT_TRUE(t.wait_for([&](const std::string& s) { return !has(s, said); })) << t.screen();
+    t.keys("Home");
+  }
+  EXPECT_TRUE(has(t.screen(), "Reference          xHG001")) << t.screen();
+  // Esc drops the change; X leaves the screen, Q and Enter the program.
+  t.keys("Escape");
+  ASSERT_TRUE(t.wait_for([](const std::string& s) { return has(s, "Reference          CHG001"); }))
+      << t.screen();
+  t.keys("X");
+  ASSERT_TRUE(t.wait_for([](const std::string& s) { return has(s, "Stock Names & User Valuations"); }))
+      << t.screen();
+  t.keys("Q");
+  t.keys("Enter");
+  ASSERT_EQ(t.ended_with(0), "") << t.screen();
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "dbkit/platform/keys.h"
 #include "dbkit/window/error.h"
 #include "dbkit/window/window.h"
 #include "dbkit/window/window_record.h"
@@ -197,6 +198,14 @@ TEST_F(ErrorWindow, MessageBoxWithOneTextHasNoTitle) {
   EXPECT_EQ(screen.cells(), before);
   EXPECT_EQ(w4current(-1), mine);
   EXPECT_FALSE(w4is_window(mine + 1));
+}
+
+// A character code page 437 cannot hold is no key to a box (nor to a menu or
+// a pause): the key read passes over it.
+TEST_F(ErrorWindow, MessageBoxPassesOverACharacterNotInTheCodePage) {
+  screen.push_keys({dbkit::keys::kNotInCodePage, 'y'});
+  EXPECT_EQ(w4message("Press a key to continue", nullptr), 'y');
+  EXPECT_EQ(screen.keys_left(), 0u);
 }
 
 TEST_F(ErrorWindow, MessageBoxWithTitleAndLines) {
