@@ -15,7 +15,7 @@
 
 #include <chrono>
 #include <fstream>
-#include <set>
+#include <map>
 #include <sstream>
 #include <thread>
 
@@ -134,11 +134,12 @@ fs::path pdf_folder() {
   return out;
 }
 
-std::set<fs::path> pdfs_in(const fs::path& dir) {
-  std::set<fs::path> found;
+// The PDFs in `dir` with their times of last change.
+std::map<fs::path, fs::file_time_type> pdfs_in(const fs::path& dir) {
+  std::map<fs::path, fs::file_time_type> found;
   std::error_code ec;
   for (const auto& e : fs::directory_iterator(dir, ec))
-    if (e.path().extension() == ".pdf") found.insert(e.path());
+    if (e.path().extension() == ".pdf") found[e.path()] = fs::last_write_time(e.path(), ec);
   return found;
 }
 
@@ -182,7 +183,7 @@ TEST_F(PrintCupsTest, ACashbookReportPrintsWholeWithItsPoundSigns) {
   d4close_every();
 
   const fs::path out = pdf_folder();
-  const std::set<fs::path> before = pdfs_in(out);
+  const auto before = pdfs_in(out);
   testbooks::InitResult r = testbooks::dbktool({"print", "-d", kQueue});
   ASSERT_EQ(r.status, 0) << (r.errors.empty() ? "" : r.errors[0]);
   EXPECT_NE(r.out.find("request id is dbktool-test-"), std::string::npos) << r.out;
@@ -190,8 +191,9 @@ TEST_F(PrintCupsTest, ACashbookReportPrintsWholeWithItsPoundSigns) {
   std::string jobs;
   ASSERT_TRUE(wait_for([&] {
     if (!run_command(std::string("lpstat -o ") + kQueue, jobs) || !jobs.empty()) return false;
-    for (const fs::path& p : pdfs_in(out))
-      if (!before.count(p)) pdf = p;
+    // A new file, or one of the same name written again.
+    for (const auto& [p, when] : pdfs_in(out))
+      if (!before.count(p) || before.at(p) != when) pdf = p;
     return !pdf.empty();
   }, 120)) << "no PDF in " << out << "; jobs: " << jobs << "\n" << cups.log();
 
