@@ -1,7 +1,9 @@
 // The ledger's export against the program's own figures: on the demo books,
 // `ledger bal` of `dbktool export invledger` gives each cashbook the
 // balance the Cashbook Balances report prints for it and each nominal
-// account the one the Nominal Ledger Summary prints.
+// account the one the Nominal Ledger Summary prints, and the uncleared
+// transactions of the cashbooks add up to the outstanding report's total.
+#include <cmath>
 #include <set>
 #include <sstream>
 
@@ -45,6 +47,11 @@ TEST_F(ExportReportsTest, LedgerBalancesAreTheReportsFigures) {
   open_books();
   const auto cash = balances(ledger_cashbook_balances_body, kLedgerBalancesWindow);
   const auto nominal = balances(ledger_nominal_summary_body, kLedgerNominalSummaryWindow);
+  std::string outstanding;
+  for (const std::string& line : lines_of(run_body(ledger_outstanding_body, settings(1, 99, 99, 0, kLedgerPrinter),
+                                                   kLedgerCashbookWindow)))
+    if (line.find("TOTAL Outstanding Cheques & Receipts") != std::string::npos)
+      outstanding = figure(line.substr(line.find_last_of(' ') + 1, line.find('\f') - line.find_last_of(' ') - 1));
 
   // The export last: it opens (and closes) the tables the reports read.
   d4close_every();
@@ -73,6 +80,17 @@ TEST_F(ExportReportsTest, LedgerBalancesAreTheReportsFigures) {
   ASSERT_GE(others.size(), 13u);
   compare(books, cash);
   compare(others, nominal);
+
+  journaltools::Balances uncleared;
+  ASSERT_TRUE(journaltools::ledger_balances("books.journal", uncleared, problem, "-U Cashbook"))
+      << problem;
+  long long cents = 0;
+  for (const auto& [account, amount] : uncleared)
+    cents += std::llround(std::stod(amount) * 100);
+  char total[32];
+  std::snprintf(total, sizeof total, "%.2f", static_cast<double>(cents) / 100);
+  EXPECT_EQ(outstanding, total);
+  EXPECT_EQ(uncleared.size(), 3u);
 }
 
 }  // namespace

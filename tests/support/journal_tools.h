@@ -43,12 +43,13 @@ inline std::string dbfread_missing() { return missing(std::string(kPython) + " -
 
 inline std::string quoted(const std::string& s) { return "'" + s + "'"; }
 
-// `ledger -f FILE bal --flat --no-total`, read back; false (with the
-// output in `problem`) when ledger refused the file or printed a line this
-// reader does not know.
-inline bool ledger_balances(const std::string& file, Balances& out, std::string& problem) {
+// `ledger -f FILE bal --flat --no-total [QUERY]`, read back; false (with
+// the output in `problem`) when ledger refused the file or printed a line
+// this reader does not know.
+inline bool ledger_balances(const std::string& file, Balances& out, std::string& problem,
+                            const std::string& query = "") {
   std::string text;
-  if (!run_command("ledger -f " + quoted(file) + " bal --flat --no-total", text)) {
+  if (!run_command("ledger -f " + quoted(file) + " bal --flat --no-total " + query, text)) {
     problem = text;
     return false;
   }
