@@ -81,7 +81,7 @@ Sums make_books(const std::string& program, const fs::path& dir, int count) {
   Sums sums;
   std::vector<std::string> names, records;
   char date[16];
-  const char* details[] = {"Salary         ", "Office rent    ", "Caf\x82 \x9C" "5 lunch  ",
+  const char* details[] = {"Salary         ", "Office rent    ", "Caf\202 \2345 lunch  ",
                            "Transfer       "};
   if (program == "invledger") {
     for (int n = 1; n <= 40; ++n)

@@ -116,7 +116,7 @@ void write_random_books(const std::string& program, int records, unsigned seed, 
     std::snprintf(d, sizeof d, "%04d%02d%02d", pick(1980, 2030), pick(1, 12), pick(1, 28));
     return std::string(d);
   };
-  const char* details[] = {"Salary", "Caf\x82 bill \x9C" "3", "Rent; March", "(odd) item",
+  const char* details[] = {"Salary", "Caf\202 bill \2343", "Rent; March", "(odd) item",
                            "* starred", "", "Tax (2021)"};
   const bool ledger = program == "invledger";
   ASSERT_GE(d4open_table(ledger ? "INVEST3" : "FCB3"), 0);
@@ -199,7 +199,7 @@ TEST_F(ExportTest, RecordTextReachesLedgerWhole) {
   struct Row {
     const char *ref, *details, *received, *paid, *stockno, *stockin, *bank;
   } rows[] = {
-      {"A)B", "Caf\x82; \x9C" "5", "    5.00", "    0.00", " 3", "    10", " 2"},
+      {"A)B", "Caf\202; \2345", "    5.00", "    0.00", " 3", "    10", " 2"},
       {"", "* not a mark", "   10.00", "    2.50", " 0", "     0", " 0"},
       {"GONE", "deleted", "  100.00", "", " 0", "", " 0"},
   };
