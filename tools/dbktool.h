@@ -37,6 +37,8 @@ void dbktool_register_table();  // create, info, dump, import (cmd_table.cpp)
 void dbktool_register_index();  // index, reindex, check, dump --index (cmd_index.cpp)
 void dbktool_register_browse();  // browse (cmd_browse.cpp)
 void dbktool_register_books();  // init (cmd_init.cpp)
+void dbktool_register_export();  // export (cmd_export.cpp)
+void dbktool_register_print();  // print (cmd_print.cpp)
 
 // Runs the command line (argv[0] is the program) and returns the status.
 int dbktool_main(int argc, char** argv);

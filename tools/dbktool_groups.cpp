@@ -6,4 +6,6 @@ void dbktool_register_groups() {
   dbktool_register_index();
   dbktool_register_browse();
   dbktool_register_books();
+  dbktool_register_export();
+  dbktool_register_print();
 }
