@@ -115,7 +115,8 @@ void r4failed(R4Output& out);
 // when it has stopped already or its end has begun.
 void r4quit(R4Output& out);
 // The closing line of a report stopped by `error_line` (an error's one-line
-// form, as w4last_error_line gives it; "" when none was reported):
+// form, as w4last_error_line gives it, its runs of blanks made one; ""
+// when none was reported), the one place its wording is kept:
 // "*** Report incomplete: error 140 Reading from File: INV3.NDX ***".
 std::string r4incomplete_line(std::string_view error_line);
 // The start of a report end, in every report end of both programs. For a

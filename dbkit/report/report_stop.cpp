@@ -34,10 +34,11 @@ void r4quit(R4Output& out) {
 
 std::string r4incomplete_line(std::string_view error_line) {
   std::string line = "*** Report incomplete";
-  if (!error_line.empty()) {
-    line += ": ";
-    line += error_line;
-  }
+  if (!error_line.empty()) line += ": ";
+  // Runs of blanks (a record number right-aligned in its width) become
+  // one, so the line fits on the report's width.
+  for (char c : error_line)
+    if (c != ' ' || line.back() != ' ') line += c;
   return line + " ***";
 }
 

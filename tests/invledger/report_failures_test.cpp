@@ -103,7 +103,8 @@ TEST_F(ReportFailureTest, WalkOverAnIndexLeftStaleByAPackElsewhereEnds) {
       refs.push_back(l.substr(1, 2));
   EXPECT_EQ(refs, (std::vector<std::string>{"A0", "A3"}));
   ASSERT_GE(lines.size(), 2u);
-  EXPECT_EQ(lines[lines.size() - 2], " *** Report incomplete: " + errors()[0] + " ***");
+  EXPECT_EQ(lines[lines.size() - 2],
+            " *** Report incomplete: error 140 Reading from File: INVEST2.DBF Record: 7 ***");
   for (const std::string& l : lines) EXPECT_EQ(l.find("From Stock No"), std::string::npos) << l;
   EXPECT_EQ(lines.back(), " Press a key to continue");
   EXPECT_EQ(vp.keys_left(), 0u);
