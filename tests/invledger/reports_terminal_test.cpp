@@ -134,6 +134,33 @@ TEST_F(LedgerReportsInTmux, InvestmentAnalysisOnTheScreenThenToThePrinterFile) {
   quit();
 }
 
+// Esc at the first stop of a report on the screen ends it there: the
+// report's last prompt follows at once on the next row, no stock of it is
+// shown, and the next key brings the reports menu back.
+TEST_F(LedgerReportsInTmux, EscAtTheFirstStopEndsTheReportOnTheScreen) {
+  const auto stops = [](const std::string& s) {
+    int n = 0;
+    for (std::size_t at = s.find("Press a key to continue"); at != std::string::npos;
+         at = s.find("Press a key to continue", at + 1))
+      ++n;
+    return n;
+  };
+  t().keys("R");
+  t().keys("Enter");
+  choose_report(8);  // Investment Stock Analysis: a stop before each stock
+  t().keys("X");
+  ASSERT_TRUE(t().wait_for([&](const std::string& s) { return stops(s) == 1; })) << t().screen();
+  EXPECT_TRUE(has(t().screen(), " INVESTMENT  LEDGER ACCOUNTS")) << t().screen();
+  t().keys("Escape");
+  ASSERT_TRUE(t().wait_for([&](const std::string& s) { return stops(s) == 2; })) << t().screen();
+  const std::string ended = t().screen();
+  EXPECT_TRUE(has(ended, "Press a key to continue\n Press a key to continue")) << ended;
+  EXPECT_FALSE(has(ended, "Stock No")) << ended;
+  EXPECT_FALSE(has(ended, "From Stock No")) << "no totals" << ended;
+  t().keys("Space");
+  quit();
+}
+
 TEST_F(LedgerReportsInTmux, EveryReportOnceToThePrinterFile) {
   // The option record set to the printer once, on the Options screen.
   t().keys("O");
