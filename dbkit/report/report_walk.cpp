@@ -1,6 +1,7 @@
 // The walk of a report over the current table in its selected index: the
 // start at the first record or at the first key of a range, the steps, and
-// the end at the table's end or at the first move that fails; and the walk
+// the end at the table's end, at the first move that fails (which stops the
+// report the walk is made for) or once that report has stopped; and the walk
 // over a range of numbers on top of it: the records passed over below the
 // range, the stop above it and the previous number that marks a group.
 #include <climits>

@@ -6,8 +6,6 @@
 
 #include "dbkit/table/d4.h"
 #include "dbkit/table/date.h"
-#include "dbkit/window/error.h"
-#include "dbkit/window/window.h"
 #include "fxcashbook/reports/fx_report_bodies.h"
 #include "fxcashbook/reports/fx_reports.h"
 #include "fxcashbook/reports/fx_report_frame.h"

@@ -2,6 +2,7 @@
 // display memory and its cut, scrolling, the cursor, the teletype of handles
 // 0 and 1, the printer file, refused handles, the virtual platform's queue and
 // captures, and the batch platform's lines and exit.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -269,6 +270,12 @@ TEST(Devices, PrinterFileIsARegularFileOrALinkToOne) {
     EXPECT_FALSE(b.write_device(4, "x")) << "a write is refused too, without waiting";
     EXPECT_EQ(b.device_failure().error, -c.result);
   }
+  // A FIFO that something reads opens at once, and is refused all the same.
+  printertest::printer_file_is("fifo");
+  const int reader = ::open("PRINTER.PRN", O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  EXPECT_EQ(dbkit::platform::printer_file_check(), -ESPIPE);
+  ::close(reader);
   EXPECT_EQ(dbkit::platform::printer_file_reason(-ESPIPE), "Is a FIFO, not a regular file");
   EXPECT_EQ(dbkit::platform::printer_file_reason(-ENODEV), "Is a device, not a regular file");
   EXPECT_EQ(dbkit::platform::printer_file_reason(-EISDIR), "Is a directory");
