@@ -201,12 +201,13 @@ namespace {
 
 constexpr std::size_t kPrinterGather = 64 * 1024;
 
+// The printer file opened (never waiting, a regular file only); -1 with
+// errno set to the reason when it cannot be.
 int open_printer_file() {
-  int fd;
-  do {
-    fd = ::open(kPrinterFileName, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
-  } while (fd < 0 && errno == EINTR);
-  return fd;
+  const int fd = printer_file_open();
+  if (fd >= 0) return fd;
+  errno = -fd;
+  return -1;
 }
 
 }  // namespace

@@ -21,6 +21,16 @@ bool select(const R4Output& out) {
   return true;
 }
 
+// Makes the report window current for a write; false when it is not open or
+// the report has stopped early (its end's own writes aside).
+bool select_to_write(R4Output& out) {
+  if (r4stopped(out) && !out.ending) return false;
+  return select(out);
+}
+
+// A pause goes ahead only while the report runs, or for its end.
+bool may_wait(R4Output& out) { return !r4stopped(out) || out.ending; }
+
 std::int16_t i16(int v) {
   return static_cast<std::int16_t>(std::clamp(v, -32768, 32767));
 }
@@ -49,6 +59,10 @@ int r4open(R4Output& out, std::int16_t first_row, std::int16_t first_col,
            std::int16_t last_row, std::int16_t last_col, std::int16_t handle) {
   out.window = w4new(first_row, first_col, last_row, last_col);
   out.row_base = 0;
+  out.stop = R4Stop::none;
+  out.ending = false;
+  out.why.clear();
+  out.errors = w4error_count();
   if (out.window < 0) {
     out.handle = -1;
     return -1;
@@ -75,7 +89,8 @@ void r4close(R4Output& out) {
     // report is not passed off as printed.
     if (p.take_printer_failure()) {
       const dbkit::platform::Platform::DeviceFailure why = p.device_failure();
-      w4report(160, why.file, std::strerror(why.error));
+      const std::string reason = dbkit::platform::printer_file_reason(-why.error);
+      w4report(160, why.file, reason.c_str());
     }
   }
   w4hide(out.window);
@@ -83,17 +98,19 @@ void r4close(R4Output& out) {
   out.window = -1;
   out.handle = -1;
   out.row_base = 0;
+  out.ending = false;
 }
 
 int r4printer_check() {
   int r = dbkit::platform::printer_file_check();
   if (r == 0) return 0;
-  w4report(160, dbkit::platform::kPrinterFileName, std::strerror(-r));
+  const std::string reason = dbkit::platform::printer_file_reason(r);
+  w4report(160, dbkit::platform::kPrinterFileName, reason.c_str());
   return -1;
 }
 
 int r4text(R4Output& out, int row, int col, std::string_view text) {
-  if (!select(out)) return -1;
+  if (!select_to_write(out)) return -1;
   return w4put_field(i16(window_row(out, row)), i16(col), text.data(), static_cast<int>(text.size()));
 }
 
@@ -104,27 +121,27 @@ int r4text_width(R4Output& out, int row, int col, std::string_view text, int wid
 }
 
 int r4double(R4Output& out, int row, int col, double value, int width, int decimals) {
-  if (!select(out)) return -1;
+  if (!select_to_write(out)) return -1;
   return w4put_double(i16(window_row(out, row)), i16(col), value, i16(width), i16(decimals));
 }
 
 int r4long(R4Output& out, int row, int col, std::int32_t value, int width) {
-  if (!select(out)) return -1;
+  if (!select_to_write(out)) return -1;
   return w4put_long(i16(window_row(out, row)), i16(col), value, i16(width));
 }
 
 int r4field(R4Output& out, int row, int col, std::int32_t field) {
-  if (!select(out)) return -1;
+  if (!select_to_write(out)) return -1;
   return g4show_field(i16(window_row(out, row)), i16(col), field);
 }
 
 int r4move(R4Output& out, int row, int col) {
-  if (!select(out)) return -1;
+  if (!select_to_write(out)) return -1;
   return w4move_to(i16(window_row(out, row)), i16(col));
 }
 
 int r4form_feed(R4Output& out) {
-  if (!select(out)) return -1;
+  if (!select_to_write(out)) return -1;
   out.row_base = 0;
   return w4form_feed();
 }
@@ -141,19 +158,24 @@ int r4col(const R4Output& out) {
 
 int r4wait_key() { return g4read_key(); }
 
+int r4pause_key(R4Output& out) { return may_wait(out) ? r4wait_key() : -1; }
+
 int r4pause_box(R4Output& out, const char* text) {
+  if (!may_wait(out)) return -1;
   int key = w4message_box(text);
   select(out);
   return key;
 }
 
 int r4pause_box(R4Output& out, const char* title, const char* first, const char* second) {
+  if (!may_wait(out)) return -1;
   int key = w4message_box(title, first, second);
   select(out);
   return key;
 }
 
 int r4screen_stop(R4Output& out, const char* text) {
+  if (!may_wait(out)) return -1;
   r4text(out, r4next_row(out), 1, text);
   return r4wait_key();
 }

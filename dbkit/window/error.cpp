@@ -72,6 +72,7 @@ constexpr ErrorText kErrors[] = {
 static_assert(std::size(kErrors) == 48);
 
 int g_last_error = 0;
+long long g_error_count = 0;
 
 // The report as one line: number, description, then the extra texts.
 std::string report_line(int number, const char* description,
@@ -112,6 +113,8 @@ std::string& last_line() {
 
 const char* w4last_error_line() { return last_line().c_str(); }
 
+long long w4error_count() { return g_error_count; }
+
 int w4last_error() { return g_last_error; }
 void w4set_last_error(int number) { g_last_error = number; }
 
@@ -132,6 +135,7 @@ int w4report_list(int number, std::span<const char* const> texts) {
   }
 
   g_last_error = number;
+  ++g_error_count;
   const char* description = w4error_text(number);
   auto& p = dbkit::platform::platform();
   last_line() = report_line(number, description, extras);

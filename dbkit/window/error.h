@@ -63,6 +63,10 @@ bool w4error_is_fatal(int number);
 // whichever way it was shown; "" before any report.
 const char* w4last_error_line();
 
+// Reports made so far, however each was shown: a caller that compares two
+// counts knows whether anything failed in between.
+long long w4error_count();
+
 // The number of the last report; the table storage's start-up sets it to 0.
 int w4last_error();
 void w4set_last_error(int number);

@@ -12,7 +12,7 @@ void body(FxBooks& books, FxReport& r) {
   fx_report_heading(r);
   fx_cashbook_title(r, " Cash Book Analysed under Cashbook Number");
   FxWalk walk;
-  fx_walk_range(books, walk, books.fcbind3, books.cb_no, r.settings);
+  fx_walk_range(books, walk, books.fcbind3, books.cb_no, r);
   while (fx_walk_next(walk)) {
     if (walk.group_start()) fx_cashbook_group_heading(books, r);
     fx_cashbook_detail(books, r);

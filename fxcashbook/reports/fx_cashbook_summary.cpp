@@ -54,7 +54,7 @@ void body(FxBooks& books, FxReport& r) {
     ++r.lines;
   }
   FxWalk walk;
-  fx_walk_every(books, walk, books.fcbind3, books.cb_no);
+  fx_walk_every(books, walk, books.fcbind3, books.cb_no, r);
   bool first = true;
   int breaks_at_name = 0;
   while (fx_walk_next(walk)) {

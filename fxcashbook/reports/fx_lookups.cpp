@@ -76,22 +76,27 @@ void write_nominal_name_line(FxReport& report, const Found& f) {
 }  // namespace
 
 void fx_cashbook_name(FxBooks& books, FxReport& report) {
+  if (r4stopped(report.out)) return;  // no seek for a report that has ended
   write_cashbook_name(report, look_up(books, books.cb_no, "FCBIND6", books.cashb_no));
 }
 
 void fx_cashbook_name_of(FxBooks& books, FxReport& report, std::int32_t cb_no) {
+  if (r4stopped(report.out)) return;  // no seek for a report that has ended
   write_cashbook_name(report, look_up_number(books, cb_no, "FCBIND6", books.cashb_no));
 }
 
 void fx_nominal_name(FxBooks& books, FxReport& report) {
+  if (r4stopped(report.out)) return;  // no seek for a report that has ended
   write_name_here(report, look_up(books, books.nl_no, "FCBIND7", books.nominal_no), 3,
                   " Not found ????");
 }
 
 void fx_nominal_name_line(FxBooks& books, FxReport& report) {
+  if (r4stopped(report.out)) return;  // no seek for a report that has ended
   write_nominal_name_line(report, look_up(books, books.nl_no, "FCBIND7", books.nominal_no));
 }
 
 void fx_nominal_name_line_of(FxBooks& books, FxReport& report, std::int32_t nl_no) {
+  if (r4stopped(report.out)) return;  // no seek for a report that has ended
   write_nominal_name_line(report, look_up_number(books, nl_no, "FCBIND7", books.nominal_no));
 }

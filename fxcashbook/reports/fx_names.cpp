@@ -15,10 +15,10 @@ void line(FxReport& r, int row, const char* text) {
 
 // Every record of FCB3 in its selected index, one name line each (ALLNAMES,
 // CASHB_NO two columns after it, NOMINAL_NO one after that). True when the
-// user quit.
+// report has stopped (the user quit, or an error).
 bool list(FxBooks& books, FxReport& r) {
   R4Walk walk;
-  r4walk_start(walk, 0);
+  r4walk_start(walk, 0, &r.out);
   while (r4walk_more(walk)) {
     R4Output& out = r.out;
     const int row = r4next_row(out);

@@ -63,7 +63,7 @@ void body(FxBooks& books, FxReport& r) {
   r4long(out, row, r4col(out), r.settings.to_acc, 3);
 
   FxWalk walk;
-  fx_walk_range(books, walk, books.fcbind4, books.nl_no, r.settings);
+  fx_walk_range(books, walk, books.fcbind4, books.nl_no, r);
   while (fx_walk_next(walk)) {
     if (walk.group_start()) group_heading(books, r);
     detail(books, r);

@@ -13,7 +13,7 @@ void body(FxBooks& books, FxReport& r) {
   fx_report_heading(r);
   fx_cashbook_title(r, " Outstanding Cheques & Receipts");
   FxWalk walk;
-  fx_walk_range(books, walk, books.fcbind3, books.cb_no, r.settings);
+  fx_walk_range(books, walk, books.fcbind3, books.cb_no, r);
   while (fx_walk_next(walk)) {
     const int cleared = f4as_int(books.bank_rec);
     // A cash book's headings stand even when all its items have cleared.

@@ -6,8 +6,6 @@
 
 #include "dbkit/table/d4.h"
 #include "dbkit/table/date.h"
-#include "dbkit/window/error.h"
-#include "dbkit/window/window.h"
 #include "fxcashbook/reports/fx_report_bodies.h"
 #include "fxcashbook/reports/fx_reports.h"
 #include "fxcashbook/reports/fx_report_frame.h"
@@ -23,21 +21,18 @@ void column_headings(FxReport& r) {
   }
 }
 
-bool is_quit(int key) { return key == 'q' || key == 'Q'; }
-
 // The report's own page break: the headings again after it and the counter
-// at 3. True when the user chose Q.
+// at 3. True when the user chose Q or Esc, or the report has stopped.
 bool page_check(FxReport& r) {
+  if (r4stopped(r.out)) return true;
   if (r.lines <= r.settings.page) return false;
   if (r.settings.reptype == kFxScreen) {
-    r4text(r.out, r4next_row(r.out), 1, "Press return q to Quit");
-    if (is_quit(r4wait_key())) return r.quit = true;
+    if (fx_key_at_pause(r, r4screen_stop(r.out, "Press return q to Quit"))) return true;
   } else if (r.settings.reptype == kFxPrinter) {
     if (r.settings.pause == 1) {
-      int key = w4message("", "Press a key to continue.... If printing change your paper!",
-                          "Continue or Q Quit", static_cast<const char*>(nullptr));
-      w4current(r.out.window);
-      if (is_quit(key)) return r.quit = true;
+      int key = r4pause_box(r.out, "", "Press a key to continue.... If printing change your paper!",
+                            "Continue or Q Quit");
+      if (fx_key_at_pause(r, key)) return true;
     }
     r4form_feed(r.out);
   } else {
@@ -85,7 +80,7 @@ void body(FxBooks& books, FxReport& r) {
   column_headings(r);
 
   FxWalk walk;
-  fx_walk_every(books, walk, books.fcbind2, books.period);
+  fx_walk_every(books, walk, books.fcbind2, books.period, r);
   while (fx_walk_next(walk)) {
     if (walk.number < r.settings.from_per || walk.number > r.settings.to_per) continue;
     detail(books, r);

@@ -54,6 +54,7 @@ int fx_report_open(FxReport& report, FxWindow window, const FxSettings& settings
 }
 
 void fx_report_end(FxReport& report) {
+  r4report_end(report.out);
   if (report.settings.reptype == kFxScreen) {
     r4screen_stop(report.out, "Press return");
   } else if (report.settings.reptype == kFxPrinter) {

@@ -8,8 +8,10 @@
 // A report is a body run by fx_run_report: the body gets the books and the
 // running report (its output, settings, line counter and totals) and writes
 // everything from the heading to its last line; the frame then ends the
-// report. A body stops writing as soon as a page check says the user chose
-// to quit (it returns true); the frame's report end still follows.
+// report. A body stops writing as soon as a page check says the report has
+// stopped (it returns true: the user chose Q or Esc, or an error was
+// reported while it ran); the frame's report end still follows, with the
+// closing line of a report an error stopped.
 // Rows and columns are those of the report window, from 0; "the next row"
 // is r4next_row(report.out).
 #pragma once
@@ -53,7 +55,6 @@ struct FxReport {
   FxSettings settings;
   int lines = 1;      // the line counter: lines on the current page
   FxTotals totals;
-  bool quit = false;  // the user chose Q at a page check: nothing more is written
   int breaks = 0;     // page breaks made so far (screen stops gone on, form feeds)
 };
 
@@ -81,9 +82,9 @@ FxSettings fx_read_settings(FxBooks& books);
 // reported with its reason and the result is -1 with no window left open.
 // 0 when the body may run.
 int fx_report_open(FxReport& report, FxWindow window, const FxSettings& settings);
-// The report end ("Press return" and a key on the screen, a form feed on the
-// printer, nothing for other destinations), then the window hidden and
-// closed.
+// The report end (for a report an error stopped, its closing line first;
+// then "Press return" and a key on the screen, a form feed on the printer,
+// nothing for other destinations), then the window hidden and closed.
 void fx_report_end(FxReport& report);
 
 // --- Steps a body uses ---------------------------------------------------------------
@@ -93,9 +94,12 @@ void fx_report_heading(FxReport& report);
 // After a line that can end a page: once the counter exceeds the page
 // length, on the screen "Press Return( Q Quit)" and a key, on the printer
 // the pause box (pause 1) and a form feed; the counter becomes 1 and the
-// break is counted in `breaks`. True when the user chose Q: the body writes
-// nothing more and returns.
+// break is counted in `breaks`. True when the user chose Q or Esc, or the
+// report has stopped otherwise: the body writes nothing more and returns.
 bool fx_page_check(FxReport& report);
+// The key read at one of a report's stops or pauses: q, Q or Esc ends the
+// report (r4quit). True when the report has stopped, by this key or before.
+bool fx_key_at_pause(FxReport& report, int key);
 // Adds the current FCB2 record's four amounts to the group and grand totals.
 void fx_add_record(FxBooks& books, FxReport& report);
 
@@ -111,6 +115,12 @@ void fx_walk_range(FxBooks& books, FxWalk& walk, std::int16_t index, std::int32_
 // The same over every record of the index (no seek, no range); `field` is
 // still read as each record's key.
 void fx_walk_every(FxBooks& books, FxWalk& walk, std::int16_t index, std::int32_t field);
+// The two walks made for a running report, on its settings: they end once
+// the report has stopped early, and a failed move stops the report.
+void fx_walk_range(FxBooks& books, FxWalk& walk, std::int16_t index, std::int32_t field,
+                   FxReport& report);
+void fx_walk_every(FxBooks& books, FxWalk& walk, std::int16_t index, std::int32_t field,
+                   FxReport& report);
 inline bool fx_walk_next(FxWalk& walk) { return r4range_next(walk); }
 
 // --- Name lookups (each leaves FCB3 on the lookup's index and makes FCB2

@@ -64,7 +64,7 @@ bool has_balance(const FxReport& r) {
 // The nominal accounts in FCBIND4 order. True when the user quit.
 bool nominal_part(FxBooks& books, FxReport& r, TrialTotals& trial) {
   FxWalk walk;
-  fx_walk_every(books, walk, books.fcbind4, books.nl_no);
+  fx_walk_every(books, walk, books.fcbind4, books.nl_no, r);
   bool first = true;
   int breaks_at_name = 0;
   const auto balance = [&](std::int32_t nl_no) {
@@ -91,7 +91,7 @@ bool nominal_part(FxBooks& books, FxReport& r, TrialTotals& trial) {
 // The bank and cash accounts in FCBIND3 order. True when the user quit.
 bool cash_part(FxBooks& books, FxReport& r, TrialTotals& trial) {
   FxWalk walk;
-  fx_walk_every(books, walk, books.fcbind3, books.cb_no);
+  fx_walk_every(books, walk, books.fcbind3, books.cb_no, r);
   bool first = true;
   int breaks_at_name = 0;
   const auto balance = [&](std::int32_t cb_no) {

@@ -10,3 +10,14 @@ void fx_walk_range(FxBooks& books, FxWalk& walk, std::int16_t index, std::int32_
 void fx_walk_every(FxBooks& books, FxWalk& walk, std::int16_t index, std::int32_t field) {
   r4range_every(walk, books.fcb2, index, field);
 }
+
+void fx_walk_range(FxBooks& books, FxWalk& walk, std::int16_t index, std::int32_t field,
+                   FxReport& report) {
+  r4range_start(walk, books.fcb2, index, field, report.settings.from_acc,
+                report.settings.to_acc, &report.out);
+}
+
+void fx_walk_every(FxBooks& books, FxWalk& walk, std::int16_t index, std::int32_t field,
+                   FxReport& report) {
+  r4range_every(walk, books.fcb2, index, field, &report.out);
+}

@@ -12,7 +12,7 @@ void ledger_cashbook_analysis_body(LedgerBooks& books, LedgerReport& report) {
 
   LedgerCashTotals cashbook, grand;
   LedgerWalk walk;
-  ledger_walk_start(books, walk, books.inv3, books.cashbook, s);
+  ledger_walk_start(books, walk, books.inv3, books.cashbook, report);
   while (ledger_walk_next(walk)) {
     if (walk.group_start()) ledger_cashbook_heading(books, report, walk.number, cashbook);
     ledger_cashbook_transaction_line(books, report, 2, cashbook, grand);

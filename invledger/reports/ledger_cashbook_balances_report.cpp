@@ -39,7 +39,7 @@ void ledger_cashbook_balances_body(LedgerBooks& books, LedgerReport& report) {
     ledger_three_figures(report, 30, totals.received, totals.paid);
   };
   LedgerWalk walk;
-  ledger_walk_start(books, walk, books.inv3, books.cashbook, s);
+  ledger_walk_start(books, walk, books.inv3, books.cashbook, report);
   while (ledger_walk_next(walk)) {
     if (first) {
       r4move(out, r4next_row(out), 0);

@@ -19,7 +19,7 @@ void ledger_investment_names_body(LedgerBooks& books, LedgerReport& report) {
   }
 
   R4Walk walk;
-  for (r4walk_start(walk, 0); r4walk_more(walk); r4walk_step(walk)) {
+  for (r4walk_start(walk, 0, &out); r4walk_more(walk); r4walk_step(walk)) {
     const int row = r4next_row(out);
     r4field(out, row, 1, books.stname);
     r4field(out, row, r4col(out) + 1, books.stock_stockno);

@@ -25,6 +25,7 @@ void ledger_cashbook_name_line(LedgerBooks& books, LedgerReport& report) {
 
 void ledger_cashbook_name_line_for(LedgerBooks& books, LedgerReport& report,
                                    std::int32_t cashbook) {
+  if (r4stopped(report.out)) return;
   R4Output& out = report.out;
   bool found = seek_in(books.invest3, books.inv6, cashbook) == kD4Done;
   int row = r4next_row(out);
@@ -39,6 +40,7 @@ void ledger_cashbook_name_line_for(LedgerBooks& books, LedgerReport& report,
 
 void ledger_cashbook_title_line(LedgerBooks& books, LedgerReport& report,
                                 std::int32_t cashbook) {
+  if (r4stopped(report.out)) return;
   R4Output& out = report.out;
   bool found = seek_in(books.invest3, books.inv6, cashbook) == kD4Done;
   int row = r4next_row(out);
@@ -55,6 +57,7 @@ void ledger_cashbook_title_line(LedgerBooks& books, LedgerReport& report,
 }
 
 void ledger_details_or_stock_name(LedgerBooks& books, LedgerReport& report) {
+  if (r4stopped(report.out)) return;
   R4Output& out = report.out;
   std::int32_t stockno = f4as_int(books.stockno);
   if (stockno <= 0) {
@@ -72,6 +75,7 @@ void ledger_nominal_name(LedgerBooks& books, LedgerReport& report) {
 }
 
 void ledger_nominal_name_for(LedgerBooks& books, LedgerReport& report, std::int32_t nl_no) {
+  if (r4stopped(report.out)) return;
   R4Output& out = report.out;
   seek_in(books.invest3, books.inv7, nl_no);
   bool found = f4as_int(books.names_nl_no) == nl_no;

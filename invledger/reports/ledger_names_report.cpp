@@ -28,7 +28,7 @@ void list(LedgerBooks& books, LedgerReport& report, std::int16_t index, int gap)
   d4current(books.invest3);
   i4current(index);
   R4Walk walk;
-  for (r4walk_start(walk, 0); r4walk_more(walk); r4walk_step(walk)) {
+  for (r4walk_start(walk, 0, &out); r4walk_more(walk); r4walk_step(walk)) {
     const int row = r4next_row(out);
     r4field(out, row, 1, books.allnames);
     r4field(out, row, r4col(out) + gap, books.names_cashbook);

@@ -83,7 +83,7 @@ void ledger_nominal_analysis_body(LedgerBooks& books, LedgerReport& report) {
   // The walk's previous number starts at 0: transactions of account 0 (a
   // range from 0) come first and get no heading of their own.
   LedgerWalk walk;
-  ledger_walk_start(books, walk, books.inv4, books.nl_no, s);
+  ledger_walk_start(books, walk, books.inv4, books.nl_no, report);
   while (ledger_walk_next(walk)) {
     if (walk.group_start()) {
       account_heading(books, report);

@@ -34,7 +34,7 @@ void ledger_nominal_summary_body(LedgerBooks& books, LedgerReport& report) {
     ledger_three_figures(report, 30, debit, credit);
   };
   LedgerWalk walk;
-  ledger_walk_every(books, walk, books.inv4);
+  ledger_walk_every(books, walk, books.inv4, report);
   while (ledger_walk_next(walk)) {
     const std::int32_t nl_no = f4as_int(books.nl_no);
     if (first) {

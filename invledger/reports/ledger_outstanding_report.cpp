@@ -15,7 +15,7 @@ void ledger_outstanding_body(LedgerBooks& books, LedgerReport& report) {
 
   LedgerCashTotals cashbook, grand;
   LedgerWalk walk;
-  ledger_walk_start(books, walk, books.inv3, books.cashbook, s);
+  ledger_walk_start(books, walk, books.inv3, books.cashbook, report);
   while (ledger_walk_next(walk)) {
     // Every cashbook of the range gets its heading, even one with nothing
     // outstanding.

@@ -38,14 +38,15 @@ void transaction_line(LedgerBooks& books, LedgerReport& report) {
 }
 
 // This report's own page break: the column headings start every page, and
-// the counter then stands at 3.
+// the counter then stands at 3. Esc at its stop or pause ends the report
+// there (the form feed and headings, written after it, are dropped).
 void page_break(LedgerReport& report) {
   const LedgerSettings& s = report.settings;
   if (report.lines <= s.page) return;
   if (s.reptype == kLedgerScreen) {
     ledger_screen_stop(report);
   } else if (s.reptype == kLedgerPrinter) {
-    if (s.pause == 1) r4pause_box(report.out, kPaperBox);
+    if (s.pause == 1) ledger_key_at_pause(report, r4pause_box(report.out, kPaperBox));
     r4form_feed(report.out);
   } else {
     return;
@@ -66,7 +67,7 @@ void ledger_reference_body(LedgerBooks& books, LedgerReport& report) {
   report.lines += 2;
 
   LedgerWalk walk;
-  ledger_walk_every(books, walk, books.inv2);
+  ledger_walk_every(books, walk, books.inv2, report);
   while (ledger_walk_next(walk)) {
     transaction_line(books, report);
     page_break(report);

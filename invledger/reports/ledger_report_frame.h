@@ -86,10 +86,17 @@ void ledger_range_line(LedgerReport& report, const char* from_text, const char* 
 // After a line that can end a page: on the screen a "Press a key to
 // continue" stop, on the printer the pause box (pause 1) and a form feed,
 // once the counter exceeds the page length; the counter becomes 1.
+// Esc at the stop or the box ends the report there (no form feed: the
+// report end sends the last one); any other key goes on.
 void ledger_page_check(LedgerReport& report);
 // The report end: the stop on the screen, pause box and form feed on the
-// printer, counter 1. (The window is closed by the frame afterwards.)
+// printer, counter 1. (The window is closed by the frame afterwards.) A
+// report that stopped early goes straight to the stop or the form feed,
+// after the closing line when an error stopped it.
 void ledger_report_end(LedgerReport& report);
+// The key read at one of a report's stops or pauses: Esc ends the report
+// (r4quit). True when the report has stopped, by this key or before.
+bool ledger_key_at_pause(LedgerReport& report, int key);
 // The stock reports' variants: the screen counter becomes 0, the printer
 // pause is a key wait with no message, and repeat_headings is written after
 // a break.
@@ -106,10 +113,17 @@ void ledger_walk_start(LedgerBooks& books, LedgerWalk& walk, std::int16_t index,
                        std::int32_t field, const LedgerSettings& settings);
 // The same over every record of the index (no seek, no range).
 void ledger_walk_every(LedgerBooks& books, LedgerWalk& walk, std::int16_t index);
+// The two walks made for a running report, on its settings: they end once
+// the report has stopped early, and a failed move stops the report.
+void ledger_walk_start(LedgerBooks& books, LedgerWalk& walk, std::int16_t index,
+                       std::int32_t field, LedgerReport& report);
+void ledger_walk_every(LedgerBooks& books, LedgerWalk& walk, std::int16_t index,
+                       LedgerReport& report);
 inline bool ledger_walk_next(LedgerWalk& walk) { return r4range_next(walk); }
 
 // --- Name lookups (each leaves its table on the lookup's index and makes
-// INVEST2 current again with its index unchanged) ---------------------------------------
+// INVEST2 current again with its index unchanged; none seeks or writes once
+// the report has stopped early) ----------------------------------------------------------
 // INV6, CASHBOOK of the current transaction, found on an exact match: on the
 // next row CASHBOOK of INVEST3 at column 1 and ALLNAMES 4 columns after it;
 // else "Account not found" on the next row at column 1.

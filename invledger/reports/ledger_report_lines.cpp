@@ -54,7 +54,7 @@ void LedgerLineText::write(R4Output& out, int row) {
 }
 
 void ledger_screen_stop(LedgerReport& report) {
-  r4screen_stop(report.out, "Press a key to continue");
+  ledger_key_at_pause(report, r4screen_stop(report.out, "Press a key to continue"));
 }
 
 void ledger_three_figures(LedgerReport& report, int col, double a, double b) {

@@ -41,7 +41,7 @@ class LedgerLineText {
 };
 
 // "Press a key to continue" on the next row at column 1 and a wait for a
-// key. The line counter is not touched.
+// key; Esc ends the report. The line counter is not touched.
 void ledger_screen_stop(LedgerReport& report);
 
 // Three figures of width 10 with 2 decimals at `col`, `col` + 10 and

@@ -10,3 +10,14 @@ void ledger_walk_start(LedgerBooks& books, LedgerWalk& walk, std::int16_t index,
 void ledger_walk_every(LedgerBooks& books, LedgerWalk& walk, std::int16_t index) {
   r4range_every(walk, books.invest2, index, -1);
 }
+
+void ledger_walk_start(LedgerBooks& books, LedgerWalk& walk, std::int16_t index,
+                       std::int32_t field, LedgerReport& report) {
+  r4range_start(walk, books.invest2, index, field, report.settings.from_no,
+                report.settings.to_no, &report.out);
+}
+
+void ledger_walk_every(LedgerBooks& books, LedgerWalk& walk, std::int16_t index,
+                       LedgerReport& report) {
+  r4range_every(walk, books.invest2, index, -1, &report.out);
+}

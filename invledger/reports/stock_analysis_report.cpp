@@ -5,6 +5,7 @@
 #include "dbkit/table/d4.h"
 #include "invledger/reports/ledger_reports.h"
 #include "invledger/reports/ledger_report_frame.h"
+#include "invledger/reports/ledger_report_lines.h"
 #include "invledger/reports/stock_figures.h"
 #include "invledger/reports/stock_reports.h"
 
@@ -14,6 +15,7 @@ constexpr const char* kColumnRule = "------ -------- ---- --- ---- ------- -----
 
 void stock_heading(LedgerBooks& books, LedgerReport& r, std::int32_t stockno) {
   R4Output& out = r.out;
+  if (r4stopped(out)) return;  // no lookup for a report that has ended
   const int row = r4next_row(out);
   r4text(out, row, 1, "Stock No");
   StockName name = stock_lookup(books, stockno);
@@ -85,7 +87,7 @@ void ledger_stock_analysis_body(LedgerBooks& books, LedgerReport& r) {
   double grand_bought = 0, grand_sold = 0;
   bool any_stock = false;
   LedgerWalk walk;
-  ledger_walk_start(books, walk, books.inv5, books.stockno, r.settings);
+  ledger_walk_start(books, walk, books.inv5, books.stockno, r);
   while (ledger_walk_next(walk)) {
     if (walk.number == 0) continue;  // not an investment
     const bool new_stock = !any_stock || walk.number != walk.previous;
@@ -96,8 +98,7 @@ void ledger_stock_analysis_body(LedgerBooks& books, LedgerReport& r) {
     if (new_stock) {
       any_stock = true;
       if (r.settings.reptype == kLedgerScreen) {
-        r4text(r.out, r4next_row(r.out), 1, "Press a key to continue");
-        r4wait_key();
+        ledger_screen_stop(r);
         r.lines = 1;
       }
       stock_heading(books, r, walk.number);

@@ -54,6 +54,7 @@ struct Stock {
 
 void name_line(LedgerBooks& books, LedgerReport& r, Stock& stock) {
   R4Output& out = r.out;
+  if (r4stopped(out)) return;  // no lookup for a report that has ended
   const int row = r4next_row(out);
   stock.name = stock_lookup(books, stock.number);
   if (stock.name.found) {
@@ -118,7 +119,7 @@ void ledger_stock_summary_body(LedgerBooks& books, LedgerReport& r) {
   Stock stock;
   bool any_stock = false;
   LedgerWalk walk;
-  ledger_walk_start(books, walk, books.inv5, books.stockno, r.settings);
+  ledger_walk_start(books, walk, books.inv5, books.stockno, r);
   while (ledger_walk_next(walk)) {
     if (walk.number == 0) continue;  // not an investment
     if (!any_stock) {

@@ -37,9 +37,11 @@ const std::vector<Record> kNames = {{"Main account", "1", "0"}};
 // An index whose blocks cannot be read (cut short, as a pack or a rebuild
 // done elsewhere can leave it while the program has it open): the moves fail
 // without moving, and the walk must end at the first failure rather than
-// read the same record for ever. The trial balance then goes on to its bank
-// and cash part, walked through another index, and to its end.
-TEST_F(FxReportTest, WalkEndsAtAMoveThatFailsAndTheReportGoesOnToItsEnd) {
+// read the same record for ever. The report stops there: no later part
+// (the bank and cash accounts, walked through another index) and no totals
+// follow the lines printed before the failure, and the report end says the
+// report is incomplete, naming the error, before its last prompt.
+TEST_F(FxReportTest, WalkEndsAtAMoveThatFailsAndTheReportStopsMarkedIncomplete) {
   struct Case {
     const char* what;
     bool later;  // the last leaf cut off rather than every block
@@ -81,8 +83,10 @@ TEST_F(FxReportTest, WalkEndsAtAMoveThatFailsAndTheReportGoesOnToItsEnd) {
     vp.push_key('\r');  // the report end
 
     auto lines = run_lines(fx_trial_balance_body(), settings(1, 999, 99, 0, kFxScreen));
-    EXPECT_GT(vp.error_lines().size(), errors_before) << "the failed move is reported where it happens";
-    EXPECT_LE(vp.error_lines().size(), errors_before + 2) << "and not again and again";
+    ASSERT_EQ(vp.error_lines().size(), errors_before + 1)
+        << "the failed move is reported once, where it happens";
+    EXPECT_NE(vp.error_lines().back().find("FCBIND4.NDX"), std::string::npos)
+        << vp.error_lines().back();
     // Nominal accounts 1 to 30 have no names: one not-found line each.
     const auto nominal_lines =
         std::count(lines.begin(), lines.end(),
@@ -94,16 +98,12 @@ TEST_F(FxReportTest, WalkEndsAtAMoveThatFailsAndTheReportGoesOnToItsEnd) {
       EXPECT_GT(nominal_lines, 0) << "the walk read the first block";
     }
     EXPECT_LT(nominal_lines, 30);
-    // The bank and cash part and the totals follow: three cash books of 100
-    // payments of 10.00 each, a credit of 1000.00 each.
-    auto bank = std::find(lines.begin(), lines.end(), " Bank/Cash Accounts");
-    ASSERT_NE(bank, lines.end());
-    ASSERT_EQ(lines.end() - bank, 8);
-    EXPECT_EQ(bank[1], devicelines::at({{1, " 1"}, {4, "Main account   "}, {33, devicelines::amount(1000, 10)},
-                                        {53, devicelines::amount(800, 10)}}));
-    EXPECT_EQ(bank[2].substr(0, 20), "  Not found ????    ");
-    EXPECT_EQ(bank[3].substr(0, 20), "  Not found ????    ");
-    EXPECT_EQ(lines.back(), " Press return") << "the report went to its end";
+    EXPECT_EQ(std::find(lines.begin(), lines.end(), " Bank/Cash Accounts"), lines.end())
+        << "the part after the failure is not walked";
+    for (const std::string& l : lines) EXPECT_EQ(l.find("Totals"), std::string::npos) << l;
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[lines.size() - 2], " *** Report incomplete: " + vp.error_lines().back() + " ***");
+    EXPECT_EQ(lines.back(), " Press return") << "the report end's prompt follows";
     EXPECT_EQ(vp.keys_left(), 0u);
   }
 }

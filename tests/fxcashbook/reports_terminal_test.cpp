@@ -113,4 +113,57 @@ TEST(CashbookReportsInTmux, TrialBalanceOnTheScreenThenEveryReportToThePrinterFi
   EXPECT_EQ(tmuxtest::read_file(t.dir() / "status.txt"), "0\n");
 }
 
+// Esc at the first stop of a report on the screen ends it as Q does: its
+// last prompt, "Press return", follows at once, nothing later of the report
+// is shown, and Enter brings the reports menu back.
+TEST(CashbookReportsInTmux, EscAtTheFirstStopEndsTheReportOnTheScreen) {
+  if (!tmuxtest::Session::available()) GTEST_SKIP() << "tmux is not installed";
+  tmuxtest::Session t("fxcashbook_report_esc");
+  const std::string program = std::string(DBKIT_BINARY_DIR) + "/fxcashbook";
+  const std::string dbktool = std::string(DBKIT_BINARY_DIR) + "/dbktool";
+  ASSERT_TRUE(fs::exists(program) && fs::exists(dbktool)) << "the programs are not built";
+  t.start("cd " + tmuxtest::quoted(t.dir().string()) + " && " + tmuxtest::quoted(dbktool) +
+          " init fxcashbook --demo >/dev/null && " + tmuxtest::quoted(program) +
+          "; echo $? > status.txt; sleep 20");
+  const auto reports_menu = [](const std::string& s) {
+    return has(s, "Reports:-") && has(s, "8 Trial Balance");
+  };
+  ASSERT_TRUE(t.wait_for([](const std::string& s) { return has(s, "Enter or Browse:-"); })) << t.screen();
+  t.keys("5");
+  t.keys("Enter");
+  ASSERT_TRUE(t.wait_for(reports_menu)) << t.screen();
+
+  // The trial balance on the screen, its page broken at line 5.
+  t.keys("8");
+  t.keys("Enter");
+  ASSERT_TRUE(t.wait_for([](const std::string& s) { return has(s, "Break  at line no"); })) << t.screen();
+  t.keys("M");
+  for (int field = 0; field < 6; ++field) t.keys("Enter");
+  t.keys("C-y");
+  t.keys("5");
+  ASSERT_TRUE(t.wait_for([](const std::string& s) { return has(s, "Break  at line no  5 "); }))
+      << t.screen();
+  for (int field = 0; field < 3; ++field) t.keys("Enter");  // to the end of the form
+  ASSERT_TRUE(t.wait_for([](const std::string& s) { return has(s, "Break  at line no   5"); }))
+      << t.screen();
+  t.keys("X");
+  ASSERT_TRUE(t.wait_for([](const std::string& s) { return has(s, "Press Return( Q Quit)"); }))
+      << t.screen();
+  EXPECT_TRUE(has(t.screen(), "  Trial Balance")) << t.screen();
+  t.keys("Escape");
+  ASSERT_TRUE(t.wait_for([](const std::string& s) { return has(s, "Press return\n"); })) << t.screen();
+  const std::string ended = t.screen();
+  EXPECT_TRUE(has(ended, " Press Return( Q Quit)\n Press return")) << ended;
+  EXPECT_FALSE(has(ended, "Bank/Cash Accounts")) << ended;
+  EXPECT_FALSE(has(ended, " Totals ")) << ended;
+  t.keys("Enter");
+  ASSERT_TRUE(t.wait_for(reports_menu)) << t.screen();
+
+  t.keys("Escape");
+  ASSERT_TRUE(t.wait_for([](const std::string& s) { return has(s, "Enter or Browse:-"); })) << t.screen();
+  t.keys("Escape");
+  ASSERT_TRUE(t.wait_for_file("status.txt")) << t.screen();
+  EXPECT_EQ(tmuxtest::read_file(t.dir() / "status.txt"), "0\n");
+}
+
 }  // namespace

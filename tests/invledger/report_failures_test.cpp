@@ -34,7 +34,8 @@ Txn stock_txn(const std::string& ref, double in, double paid) {
 // An index whose blocks cannot be read (cut short, as a pack or a rebuild
 // done elsewhere can leave it while this program has it open): the moves
 // fail without moving, and the walk must end at the first failure rather
-// than read the same record for ever. The report still goes to its end.
+// than read the same record for ever. The report stops there, its totals
+// not written, and its end says it is incomplete before the last prompt.
 TEST_F(ReportFailureTest, WalkEndsAtAMoveThatFails) {
   std::vector<Txn> txns;
   for (int i = 0; i < 120; ++i) txns.push_back(stock_txn("A" + std::to_string(i), 1, 10));
@@ -59,26 +60,31 @@ TEST_F(ReportFailureTest, WalkEndsAtAMoveThatFails) {
     vp.push_key(13);  // the report end
 
     std::vector<std::string> lines = run_lines(ledger_stock_analysis_body, settings(0, 99, 1000, 0, 0));
-    EXPECT_GT(errors().size(), errors_before) << "the failed move is reported where it happens";
-    EXPECT_LE(errors().size(), errors_before + 2) << "and not again and again";
+    ASSERT_EQ(errors().size(), errors_before + 1)
+        << "the failed move is reported once, where it happens";
+    EXPECT_NE(errors().back().find("INV5.NDX"), std::string::npos) << errors().back();
     int shown = 0;
     for (const std::string& l : lines) shown += l.size() > 2 && l[1] == 'A' && std::isdigit(l[2]);
     if (c.transactions >= 0) {
       EXPECT_EQ(shown, c.transactions);
     }
     EXPECT_LT(shown, 120);
+    for (const std::string& l : lines) {
+      EXPECT_EQ(l.find("From Stock No"), std::string::npos) << "no totals: " << l;
+      EXPECT_EQ(l.find("Average Cost"), std::string::npos) << "no stock closed: " << l;
+    }
     ASSERT_GE(lines.size(), 2u);
-    EXPECT_EQ(lines.back(), " Press a key to continue") << "the report went to its end";
-    EXPECT_EQ(lines[lines.size() - 2].rfind(" From Stock No ", 0), 0u) << lines[lines.size() - 2];
+    EXPECT_EQ(lines[lines.size() - 2], " *** Report incomplete: " + errors().back() + " ***");
+    EXPECT_EQ(lines.back(), " Press a key to continue") << "the report end's prompt follows";
     EXPECT_EQ(vp.keys_left(), 0u);
   }
 }
 
 // A pack done by another program: the table on disk keeps its first four
 // records while INV5 still lists all ten. The walk reaches a record past the
-// table's end (reported once where it is read, or taken as the table's
-// end) and the walk ends there: the report shows what it read before and
-// goes to its end.
+// table's end, reported once where it is read, and the report stops there:
+// it shows what it read before, no totals, and its end says it is
+// incomplete.
 TEST_F(ReportFailureTest, WalkOverAnIndexLeftStaleByAPackElsewhereEnds) {
   std::vector<Txn> txns;
   for (int i = 0; i < 10; ++i) {
@@ -93,17 +99,17 @@ TEST_F(ReportFailureTest, WalkOverAnIndexLeftStaleByAPackElsewhereEnds) {
 
   const std::vector<std::string> lines =
       run_lines(ledger_stock_analysis_body, settings(0, 99, 1000, 0, 0));
-  ASSERT_LE(errors().size(), 1u) << "not reported again and again";
-  if (!errors().empty()) {
-    EXPECT_NE(errors()[0].find("INVEST2.DBF"), std::string::npos) << errors()[0];
-  }
+  ASSERT_EQ(errors().size(), 1u) << "reported once, not again and again";
+  EXPECT_NE(errors()[0].find("INVEST2.DBF"), std::string::npos) << errors()[0];
   std::vector<std::string> refs;
   for (const std::string& l : lines)
     if (l.size() > 2 && l[1] == 'A' && std::isdigit(static_cast<unsigned char>(l[2])))
       refs.push_back(l.substr(1, 2));
   EXPECT_EQ(refs, (std::vector<std::string>{"A0", "A3"}));
   ASSERT_GE(lines.size(), 2u);
-  EXPECT_EQ(lines[lines.size() - 2], " From Stock No     0 To Stock No    99     20.00      0.00");
+  EXPECT_EQ(lines[lines.size() - 2],
+            " *** Report incomplete: error 140 Reading from File: INVEST2.DBF Record: 7 ***");
+  for (const std::string& l : lines) EXPECT_EQ(l.find("From Stock No"), std::string::npos) << l;
   EXPECT_EQ(lines.back(), " Press a key to continue");
   EXPECT_EQ(vp.keys_left(), 0u);
 }
@@ -138,23 +144,24 @@ TEST_F(ReportFailureTest, PrinterFileThatCannotBeWrittenIsRefusedWithItsReason) 
   }
 }
 
-// A printer file that takes the check but not the report (here a link to a
-// device that is always full, as a disk that fills during the report): the
-// report runs to its end and then says the file did not take it, rather
-// than return as if it had printed.
+// A printer file that takes the check but not the report (here one that
+// cannot grow past a few bytes, as a disk that fills during the report):
+// the report runs to its end and then says the file did not take it,
+// rather than return as if it had printed.
 TEST_F(ReportFailureTest, PrinterFileThatFillsDuringTheReportIsReportedAtItsEnd) {
-  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
   make_books({Option{}}, {stock_txn("A1", 1, 10)});
-  std::filesystem::create_symlink("/dev/full", "PRINTER.PRN");
   vp.printer_file(true);
   LedgerReport r;
-  ASSERT_EQ(ledger_report_open(r, {1, 0, 23, 120}, settings(0, 99, 54, 0, 1)), 0);
-  EXPECT_TRUE(errors().empty()) << "the check finds nothing wrong";
-  ledger_stock_summary_body(books, r);
-  EXPECT_TRUE(errors().empty()) << "nothing is said while the report runs";
-  ledger_report_close(r);
+  {
+    printertest::FileSizeLimit full(16);
+    ASSERT_EQ(ledger_report_open(r, {1, 0, 23, 120}, settings(0, 99, 54, 0, 1)), 0);
+    EXPECT_TRUE(errors().empty()) << "the check finds nothing wrong";
+    ledger_stock_summary_body(books, r);
+    EXPECT_TRUE(errors().empty()) << "nothing is said while the report runs";
+    ledger_report_close(r);
+  }
   ASSERT_EQ(errors().size(), 1u);
-  EXPECT_EQ(errors().back(), testreport::report_line(160, {"PRINTER.PRN", "No space left on device"}));
+  EXPECT_EQ(errors().back(), testreport::report_line(160, {"PRINTER.PRN", "File too large"}));
   EXPECT_EQ(windows_in_use(), 0);
 
   // The next printed report starts afresh: with the file writable again,

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/ndx_damage.h"
 #include "tests/support/tmux_session.h"
 
 namespace {
@@ -132,6 +133,83 @@ TEST_F(LedgerReportsInTmux, InvestmentAnalysisOnTheScreenThenToThePrinterFile) {
   EXPECT_EQ(printed.back(), '\f');
   EXPECT_TRUE(has(printed, "\r\n From Stock No     1 To Stock No    99   7215.00   4130.00\f"));
   quit();
+}
+
+// Esc at the first stop of a report on the screen ends it there: the
+// report's last prompt follows at once on the next row, no stock of it is
+// shown, and the next key brings the reports menu back.
+TEST_F(LedgerReportsInTmux, EscAtTheFirstStopEndsTheReportOnTheScreen) {
+  const auto stops = [](const std::string& s) {
+    int n = 0;
+    for (std::size_t at = s.find("Press a key to continue"); at != std::string::npos;
+         at = s.find("Press a key to continue", at + 1))
+      ++n;
+    return n;
+  };
+  t().keys("R");
+  t().keys("Enter");
+  choose_report(8);  // Investment Stock Analysis: a stop before each stock
+  t().keys("X");
+  ASSERT_TRUE(t().wait_for([&](const std::string& s) { return stops(s) == 1; })) << t().screen();
+  EXPECT_TRUE(has(t().screen(), " INVESTMENT  LEDGER ACCOUNTS")) << t().screen();
+  t().keys("Escape");
+  ASSERT_TRUE(t().wait_for([&](const std::string& s) { return stops(s) == 2; })) << t().screen();
+  const std::string ended = t().screen();
+  EXPECT_TRUE(has(ended, "Press a key to continue\n Press a key to continue")) << ended;
+  EXPECT_FALSE(has(ended, "Stock No")) << ended;
+  EXPECT_FALSE(has(ended, "From Stock No")) << "no totals" << ended;
+  t().keys("Space");
+  quit();
+}
+
+// A report that an error stops, in a real terminal: the error window, then,
+// after its key, the report's closing line on the screen just before its
+// last prompt. The books are damaged before the program starts, in a way
+// no check of the files' lengths can see: a key of INV3.NDX points past the
+// end of INVEST2.
+TEST(LedgerReportErrorInTmux, ReportStoppedByAnErrorSaysSoOnTheScreen) {
+  if (!tmuxtest::Session::available()) GTEST_SKIP() << "tmux is not installed";
+  const std::string program = std::string(DBKIT_BINARY_DIR) + "/invledger";
+  const std::string dbktool = std::string(DBKIT_BINARY_DIR) + "/dbktool";
+  tmuxtest::Session t("invledger_report_error");
+  t.start("cd " + tmuxtest::quoted(t.dir().string()) + " && " + tmuxtest::quoted(dbktool) +
+          " init invledger --demo >/dev/null && touch ready.txt && "
+          "while [ ! -f go.txt ]; do sleep 0.1; done && " +
+          tmuxtest::quoted(program) + "; echo $? > status.txt; sleep 30");
+  ASSERT_TRUE(t.wait_for_file("ready.txt")) << t.screen();
+  ASSERT_TRUE(ndxdamage::point_first_leaf_key_at((t.dir() / "INV3.NDX").string(), 4, 999));
+  testfiles::write_file((t.dir() / "go.txt").string(), "");
+  ASSERT_TRUE(t.wait_for([](const std::string& s) {
+    return has(s, " Kestrow Investment Ledger v6a ") && has(s, "Stock Names & User Valuations");
+  })) << t.screen();
+  t.keys("R");
+  t.keys("Enter");
+  ASSERT_TRUE(t.wait_for([](const std::string& s) { return has(s, kReportsMenu); })) << t.screen();
+  t.keys("Down");  // Cashbook Analysis
+  t.keys("Enter");
+  ASSERT_TRUE(t.wait_for([](const std::string& s) { return has(s, "Report type"); })) << t.screen();
+  t.keys("X");
+  // The stop before the first cashbook, then the error window.
+  ASSERT_TRUE(t.wait_for([](const std::string& s) { return has(s, "Press a key to continue"); }))
+      << t.screen();
+  t.keys("Space");
+  ASSERT_TRUE(t.wait_for([](const std::string& s) {
+    return has(s, "Error Number:    140") && has(s, "INVEST2.DBF") && has(s, "Press a key ...");
+  })) << t.screen();
+  t.keys("Space");
+  // The closing line fills the 80 columns; the prompt follows it.
+  ASSERT_TRUE(t.wait_for([](const std::string& s) {
+    const std::size_t closing =
+        s.find(" *** Report incomplete: error 140 Reading from File: INVEST2.DBF Record: 999 ***");
+    return closing != std::string::npos && s.find("Press a key to continue", closing) != std::string::npos;
+  })) << t.screen();
+  EXPECT_FALSE(has(t.screen(), "TOTAL")) << t.screen();
+  t.keys("Space");
+  ASSERT_TRUE(t.wait_for([](const std::string& s) { return has(s, kReportsMenu); })) << t.screen();
+  t.keys("Escape");
+  t.keys("Escape");
+  ASSERT_TRUE(t.wait_for_file("status.txt")) << t.screen();
+  EXPECT_EQ(tmuxtest::read_file(t.dir() / "status.txt"), "0\n");
 }
 
 TEST_F(LedgerReportsInTmux, EveryReportOnceToThePrinterFile) {

@@ -2,6 +2,7 @@
 // display memory and its cut, scrolling, the cursor, the teletype of handles
 // 0 and 1, the printer file, refused handles, the virtual platform's queue and
 // captures, and the batch platform's lines and exit.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -14,8 +15,10 @@
 
 #include "dbkit/platform/batch.h"
 #include "dbkit/platform/keys.h"
+#include "dbkit/platform/printer_file.h"
 #include "dbkit/platform/virtual.h"
 #include "tests/support/file_bytes.h"
+#include "tests/support/printer_refusals.h"
 #include "tests/support/scratch_dir.h"
 
 using namespace dbkit::platform;
@@ -230,22 +233,62 @@ TEST(Devices, HeldPrinterRefusedWhenTheFileCannotBeOpened) {
 // A flush that fails (a full device) is returned by the next printer write,
 // or, when none follows, taken once by whoever asks.
 TEST(Devices, HeldPrinterFlushThatFailsIsReturnedByTheNextWriteOrTakenOnce) {
-  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
   testfiles::ScratchDir dir("dbkit-plat");
-  std::filesystem::create_symlink("/dev/full", "PRINTER.PRN");
+  // A printer file that fills up after 4 bytes, as a full disk does.
+  printertest::FileSizeLimit full(4);
   BatchPlatform b;
   b.hold_printer(true);
   ASSERT_TRUE(b.write_device(4, "gathered"));
   EXPECT_FALSE(b.flush_printer());
   EXPECT_FALSE(b.write_device(4, "next")) << "the next write returns the failed flush";
-  EXPECT_EQ(b.device_failure().error, ENOSPC);
+  EXPECT_EQ(b.device_failure().error, EFBIG);
   EXPECT_FALSE(b.take_printer_failure());
 
   ASSERT_TRUE(b.write_device(4, "more"));
   b.hold_printer(false);
   EXPECT_TRUE(b.take_printer_failure()) << "the flush at the end of the hold failed";
   EXPECT_FALSE(b.take_printer_failure()) << "once";
-  EXPECT_EQ(b.device_failure().error, ENOSPC);
+  EXPECT_EQ(b.device_failure().error, EFBIG);
+}
+
+// What stands at the printer file's name must be a regular file: a FIFO
+// (which an ordinary open would wait on for good when nobody reads it), a
+// device or a folder is refused at once with its reason; a symbolic link to
+// a regular file is followed and the file appended to.
+TEST(Devices, PrinterFileIsARegularFileOrALinkToOne) {
+  testfiles::ScratchDir dir("dbkit-plat");
+  namespace fs = std::filesystem;
+  struct Case {
+    const char* what;
+    int result;
+  };
+  for (const Case& c : {Case{"fifo", -ESPIPE}, Case{"directory", -EISDIR}, Case{"device", -ENODEV}}) {
+    SCOPED_TRACE(c.what);
+    printertest::printer_file_is(c.what);
+    EXPECT_EQ(dbkit::platform::printer_file_check(), c.result);
+    BatchPlatform b;
+    EXPECT_FALSE(b.write_device(4, "x")) << "a write is refused too, without waiting";
+    EXPECT_EQ(b.device_failure().error, -c.result);
+  }
+  // A FIFO that something reads opens at once, and is refused all the same.
+  printertest::printer_file_is("fifo");
+  const int reader = ::open("PRINTER.PRN", O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  EXPECT_EQ(dbkit::platform::printer_file_check(), -ESPIPE);
+  ::close(reader);
+  EXPECT_EQ(dbkit::platform::printer_file_reason(-ESPIPE), "Is a FIFO, not a regular file");
+  EXPECT_EQ(dbkit::platform::printer_file_reason(-ENODEV), "Is a device, not a regular file");
+  EXPECT_EQ(dbkit::platform::printer_file_reason(-EISDIR), "Is a directory");
+
+  fs::remove_all("PRINTER.PRN");
+  fs::create_directory("paper");
+  testfiles::write_file("paper/out.prn", "before\f");
+  fs::create_symlink("paper/out.prn", "PRINTER.PRN");
+  EXPECT_EQ(dbkit::platform::printer_file_check(), 0);
+  BatchPlatform b;
+  EXPECT_TRUE(b.write_device(4, "page\f"));
+  EXPECT_EQ(testfiles::read_file("paper/out.prn"), "before\fpage\f");
+  EXPECT_TRUE(fs::is_symlink("PRINTER.PRN")) << "the link stays a link";
 }
 
 TEST(Devices, BatchPrinterToo) {
