@@ -351,10 +351,17 @@ TEST(BatchPlatform, LinesOnStandardErrorAndOutputOnStandardOutput) {
   EXPECT_EQ(b.read_key(), 13);
   std::string err = capture_fd(2, [&] {
     b.error_line("error 120 Opening File: INVEST1.DBF");
-    b.lock_wait_started("FCB2.DBF");
+    b.lock_wait_started("FCB2.DBF", 4242);
+    b.lock_wait_ended();
+    b.lock_wait_started("FCB3.DBF");
+    b.lock_wait_ended();
     b.write_device(0, "console\r\n");
   });
-  EXPECT_EQ(err, "error 120 Opening File: INVEST1.DBF\nwaiting for lock on FCB2.DBF\nconsole\r\n");
+  EXPECT_EQ(err,
+            "error 120 Opening File: INVEST1.DBF\n"
+            "waiting for lock on FCB2.DBF: in use by process 4242; Ctrl-C gives up\n"
+            "waiting for lock on FCB3.DBF: in use by another program; Ctrl-C gives up\n"
+            "console\r\n");
   std::string out = capture_fd(1, [&] { b.write_device(1, "report line\r\n"); });
   EXPECT_EQ(out, "report line\r\n");
 }
