@@ -85,6 +85,10 @@ std::int16_t books_open_table(BooksOpening& b, const char* name, bool shared) {
   const std::int16_t t = shared ? d4open_shared(name) : d4open_table(name);
   b.table_opened = t >= 0;
   if (b.table_opened) b.opened.push_back(t);
+  if (!b.table_opened && u4lock_given_up()) {
+    b.busy.push_back(b.table + ": " + u4holder_text(u4last_busy().holder));
+    books_refuse_to_start(b);
+  }
   if (!b.table_opened) {
     if (!present(b.table))
       b.missing.push_back(b.table);
@@ -133,11 +137,17 @@ std::int32_t books_field(BooksOpening& b, const char* name) {
 bool books_complete(const BooksOpening& b) {
   return b.missing.empty() && b.unopened.empty() && b.refused_tables.empty() &&
          b.refused_indexes.empty() && b.half_changed_indexes.empty() &&
-         b.untried_indexes.empty() && b.unfinished_packs.empty() && b.missing_fields.empty();
+         b.untried_indexes.empty() && b.unfinished_packs.empty() && b.missing_fields.empty() &&
+         b.busy.empty();
 }
 
 std::vector<std::string> books_missing_lines(const BooksOpening& b) {
   std::vector<std::string> lines;
+  if (!b.busy.empty()) {
+    lines.push_back("These tables are in use by another copy of a program:");
+    for (const std::string& t : b.busy) lines.push_back("  " + t);
+    lines.push_back("Start again when it has finished with them.");
+  }
   if (!b.missing.empty()) {
     lines.push_back("These files are missing:");
     wrapped(b.missing, lines);

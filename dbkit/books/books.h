@@ -46,6 +46,10 @@ struct BooksOpening {
   // finishes the pack; each with the names of its indexes (without
   // extension), which the pack left to be rebuilt, for `dbktool reindex`.
   std::vector<std::pair<std::string, std::vector<std::string>>> unfinished_packs;
+  // Tables another program holds, whose lock wait the user gave up, each
+  // with the holder: "INVEST2.DBF: in use by process 4242". The first ends
+  // the start-up at once.
+  std::vector<std::string> busy;
   // Fields not found: "TABLE.DBF: NAME".
   std::vector<std::string> missing_fields;
   // The tables opened so far.
@@ -58,7 +62,9 @@ struct BooksOpening {
 
 // Opens the table `name` with d4open_table (d4open_shared when `shared`),
 // making it the table the following indexes and fields belong to. Its
-// reference, or -1 (remembered as missing or refused).
+// reference, or -1 (remembered as missing or refused). When the user gave
+// up waiting for a lock another program holds on it, the program ends
+// there: the box names the table and its holder.
 std::int16_t books_open_table(BooksOpening& b, const char* name, bool shared = false);
 // Whether the last table named with books_open_table was opened.
 bool books_table_open(const BooksOpening& b);

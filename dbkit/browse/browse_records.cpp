@@ -67,7 +67,8 @@ bool unchanged_since_shown(const std::vector<unsigned char>& shown, std::int32_t
 }  // namespace
 
 // flag 1: Modify the shown record; flag 0: the edit step of Add, over
-// whatever the record buffer holds. Returns 27 when an Add was abandoned.
+// whatever the record buffer holds. Returns 27 when an Add was abandoned or
+// its record could not be stored (the failure reported already).
 int edit_step(int flag) {
   Screen& s = screen();
   const bool modify = flag == 1;
@@ -101,18 +102,30 @@ int edit_step(int flag) {
     // Puts the record as stored back into the buffer.
     d4move_to(s.shown);
   } else {
-    if (modify) d4hold(d4record_number(), 1);
-    if (!modify || unchanged_since_shown(shown, d4record_number())) {
+    // A lock that could not be had (its wait given up, reported already)
+    // writes nothing: the record stays as stored and the screen as it was.
+    bool stored = true;
+    if (modify && d4hold(d4record_number(), 1) < 0) {
+      stored = false;
+      d4drop_changes();
+      d4move_to(s.shown);
+    } else if (!modify || unchanged_since_shown(shown, d4record_number())) {
       call_hook();
       if (modify) {
         d4write_record(d4record_number());
       } else {
-        d4add_record();
+        stored = d4add_record() >= 0;
       }
       d4changed(d4table(s.table));
       ++s.changes;
     }
     if (s.pending == kEnter || s.pending == kDown) s.pending = 0;
+    if (!stored && !modify) {
+      // The new record is not in the table: the Add ends as if abandoned.
+      s.pending = 0;
+      release_locks();
+      return kEsc;
+    }
   }
   if (modify) {
     redraw_around();

@@ -30,6 +30,7 @@ struct State {
   int busy_handle = -1;
   std::int64_t busy_offset = 0, busy_length = 0;
   std::string busy_file;
+  long busy_holder = 0;  // as found when a wait for it began
   // Set when the user gave up a wait, until the next wait begins.
   bool given_up = false;
 };
@@ -165,14 +166,18 @@ int u4lock_region(int handle, std::int64_t offset, std::int64_t length,
       case fio::LockOutcome::unsupported:
         return 0;
       case fio::LockOutcome::busy:
-        state().busy_handle = handle;
-        state().busy_offset = offset;
-        state().busy_length = length;
-        state().busy_file = u4file_name(handle);
+        if (!notice) {
+          state().busy_handle = handle;
+          state().busy_offset = offset;
+          state().busy_length = length;
+          state().busy_file = u4file_name(handle);
+          state().busy_holder = 0;
+        }
         if (!wait) return -2;
         if (!notice) {
           state().given_up = false;
           holder = fio::file_lock_holder(handle, offset, length);
+          state().busy_holder = holder;
           notice.emplace(u4file_name(handle), holder);
         }
         if (dbkit::platform::platform().lock_wait_pause()) {
@@ -199,6 +204,7 @@ U4Busy u4last_busy() {
   const State& s = state();
   U4Busy b;
   b.file = s.busy_file;
+  b.holder = s.busy_holder;
   if (s.busy_handle >= 0 && open_names().count(s.busy_handle))
     b.holder = fio::file_lock_holder(s.busy_handle, s.busy_offset, s.busy_length);
   return b;

@@ -58,7 +58,8 @@ const char* u4file_name(int handle);
 int u4lock_region(int handle, std::int64_t offset, std::int64_t length,
                   int wait);
 // The last lock found held by another program: its file's name and the
-// process holding it now (0 when it is free again or cannot be told).
+// process holding it (looked up now while the file is open, else as found
+// when the wait for it began; 0 when free again or not to be told).
 struct U4Busy {
   std::string file;
   long holder = 0;

@@ -3,7 +3,7 @@
 // indexes), names them on the backdrop, waits for a key and closes the
 // backdrop (so no window is left behind at each pack). Reindex rebuilds
 // every index of each table in turn with a progress line after the first
-// and second tables.
+// and second tables, giving back each table's locks after its rebuild.
 #include "fxcashbook/maintenance/fx_maintenance.h"
 
 #include <initializer_list>
@@ -28,6 +28,14 @@ void name_indexes(std::initializer_list<const char*> indexes) {
 void show_progress(std::int16_t row, const char* text) {
   w4put_text(row, 1, text);
   dbkit::platform::platform().present();
+}
+
+// Rebuilds every index of the current table, then lets go of its locks
+// (the whole file and the index headers the rebuild took), so that other
+// programs can use the books at once.
+void rebuild_and_release() {
+  i4rebuild(-1);
+  d4release(-1);
 }
 
 }  // namespace
@@ -61,15 +69,15 @@ void fx_reindex(FxBooks& books) {
 
   d4current(books.fcb1);
   i4open_file("FCBIND1");
-  i4rebuild(-1);
+  rebuild_and_release();
   show_progress(1, "Reindexing Cashbook please wait");
 
   d4current(books.fcb2);
-  i4rebuild(-1);
+  rebuild_and_release();
   show_progress(2, "Reindexing Names please wait");
 
   d4current(books.fcb3);
-  i4rebuild(-1);
+  rebuild_and_release();
 
   fx_close_backdrop();
 }
