@@ -84,6 +84,20 @@ void release_after_write() {
   d4current(screen().table);
 }
 
+// After a write or add that failed (reported already): nothing of it is in
+// the table; an index whose own write failed on the way must be rebuilt.
+void tell_not_stored(bool modify) {
+  const char* what = modify ? "The change was not stored" : "The record was not stored";
+  const std::string broken = i4broken_names();
+  if (broken.empty()) {
+    w4message_box(what);
+  } else {
+    const std::string rebuild = "Rebuild " + broken + " before using it again.";
+    w4message_box(what, "An index could not be written:", rebuild.c_str());
+  }
+  d4current(screen().table);
+}
+
 }  // namespace
 
 // flag 1: Modify the shown record; flag 0: the edit step of Add, over
@@ -142,8 +156,7 @@ int edit_step(int flag) {
       s.pending = 0;
       d4drop_changes();
       release_locks();
-      w4message_box(modify ? "The change was not stored" : "The record was not stored");
-      d4current(s.table);
+      tell_not_stored(modify);
       // A new record ends as if abandoned.
       if (!modify) return kEsc;
       d4move_to(s.shown);

@@ -89,6 +89,9 @@ bool VirtualPlatform::lock_wait_pause() {
 
 void VirtualPlatform::sleep_seconds(int seconds) {
   if (seconds > 0) slept_ += seconds;
+  // Nothing in a test waits this long on purpose: a lock nobody will let
+  // go is a loud failure, not a hang.
+  if (slept_ > kLongestSleep) throw std::runtime_error("virtual platform: a wait that never ends");
 }
 
 void VirtualPlatform::error_line(std::string_view line) { error_lines_.emplace_back(line); }

@@ -78,8 +78,10 @@ class VirtualPlatform : public Platform {
   int lock_waits_ended() const { return lock_waits_ended_; }
   // Keys a lock wait took and dropped.
   int keys_dropped_in_waits() const { return keys_dropped_; }
-  // Sleeps are counted, never slept.
+  // Sleeps are counted, never slept; past kLongestSleep seconds in all it
+  // throws std::runtime_error ("virtual platform: a wait that never ends").
   void sleep_seconds(int seconds) override;
+  static constexpr int kLongestSleep = 100000;
   int seconds_slept() const { return slept_; }
   bool reports_errors_as_lines() const override { return errors_as_lines_; }
   void set_errors_as_lines(bool on) { errors_as_lines_ = on; }
