@@ -201,12 +201,16 @@ int u4lock_region(int handle, std::int64_t offset, std::int64_t length,
 }
 
 U4Busy u4last_busy() {
-  const State& s = state();
+  State& s = state();
+  // Looked up while the file is open, and kept for when it is closed.
+  const auto open = open_names().find(s.busy_handle);
+  if (open != open_names().end() && open->second == s.busy_file) {
+    const long now = fio::file_lock_holder(s.busy_handle, s.busy_offset, s.busy_length);
+    if (now > 0) s.busy_holder = now;
+  }
   U4Busy b;
   b.file = s.busy_file;
   b.holder = s.busy_holder;
-  if (s.busy_handle >= 0 && open_names().count(s.busy_handle))
-    b.holder = fio::file_lock_holder(s.busy_handle, s.busy_offset, s.busy_length);
   return b;
 }
 

@@ -211,10 +211,11 @@ int dbkit::ndx::hold_header(std::int16_t index, int wait, bool allow_marked) {
   if (!x) return -1;
   if (x->broken && !allow_marked) return refuse_marked(*x);
   if (x->header_locked) return 0;
+  // With waiting off nothing waits, whatever the caller asked.
+  if (u4lock_wait(-1) == 0) wait = 0;
   const int r = u4lock_region(x->file, kU4LockBase, 1, wait);
   const D4Table* owner = d4table(x->table);
-  const bool read_past = r == -2 && !wait && u4lock_wait(-1) == 0 && owner != nullptr &&
-                         owner->read_only;
+  const bool read_past = r == -2 && u4lock_wait(-1) == 0 && owner != nullptr && owner->read_only;
   if (r == -2 && !read_past) return -2;
   if (r < 0 && !read_past) return -1;
   const std::uint32_t before = x->remembered_counter;
