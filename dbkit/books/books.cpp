@@ -114,6 +114,10 @@ std::int16_t books_open_index(BooksOpening& b, const char* name) {
     return -1;
   }
   const std::int16_t i = i4open_file(name);
+  if (i < 0 && u4lock_given_up()) {
+    b.busy.push_back(file + ": " + u4holder_text(u4last_busy().holder));
+    books_refuse_to_start(b);
+  }
   if (i < 0) {
     if (!present(file))
       b.missing.push_back(file);
@@ -144,7 +148,7 @@ bool books_complete(const BooksOpening& b) {
 std::vector<std::string> books_missing_lines(const BooksOpening& b) {
   std::vector<std::string> lines;
   if (!b.busy.empty()) {
-    lines.push_back("These tables are in use by another copy of a program:");
+    lines.push_back("These files are in use by another copy of a program:");
     for (const std::string& t : b.busy) lines.push_back("  " + t);
     lines.push_back("Start again when it has finished with them.");
   }

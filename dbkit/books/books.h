@@ -46,7 +46,7 @@ struct BooksOpening {
   // finishes the pack; each with the names of its indexes (without
   // extension), which the pack left to be rebuilt, for `dbktool reindex`.
   std::vector<std::pair<std::string, std::vector<std::string>>> unfinished_packs;
-  // Tables another program holds, whose lock wait the user gave up, each
+  // Files another program holds, whose lock wait the user gave up, each
   // with the holder: "INVEST2.DBF: in use by process 4242". The first ends
   // the start-up at once.
   std::vector<std::string> busy;
@@ -69,7 +69,8 @@ std::int16_t books_open_table(BooksOpening& b, const char* name, bool shared = f
 // Whether the last table named with books_open_table was opened.
 bool books_table_open(const BooksOpening& b);
 // Opens the index `name` on the current table (i4open_file); -1 when it was
-// not opened (remembered). Without an open table nothing is tried.
+// not opened (remembered). Without an open table nothing is tried. A lock
+// wait given up ends the program as for a table.
 std::int16_t books_open_index(BooksOpening& b, const char* name);
 // The field reference of `name` in the current table (f4ref); negative when
 // not found (remembered). Without an open table nothing is tried.

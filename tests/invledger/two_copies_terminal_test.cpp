@@ -73,7 +73,7 @@ TEST(TwoCopiesInTmux, TheSecondWaitsVisiblyDropsItsKeysAndAThirdGivesUp) {
   })) << third.screen();
   third.keys("Space");
   ASSERT_TRUE(third.wait_for([&](const std::string& s) {
-    return has(s, "These tables are in use by another copy of a program:") &&
+    return has(s, "These files are in use by another copy of a program:") &&
            has(s, "INVEST1.DBF: in use by process " + second_pid);
   })) << third.screen();
   third.keys("Space");

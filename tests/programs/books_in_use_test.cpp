@@ -160,15 +160,23 @@ TEST_F(BooksInUse, AStartUpWaitNamesTheHolderDropsKeysAndComesUpWhenLetGo) {
 }
 
 TEST_F(BooksInUse, EscGivesUpTheStartUpWaitAndTheProgramEndsNamingTheHolder) {
-  for (const Books* b : {&kLedger, &kCashbook}) {
-    SCOPED_TRACE(b->program);
-    std::filesystem::create_directory(b->program);
-    std::filesystem::current_path(b->program);
+  // A table held whole, or an index's header.
+  const struct {
+    const Books* books;
+    std::string file;
+    std::int64_t length;
+  } cases[] = {{&kLedger, "INVEST2.DBF", kU4LockWholeLength},
+               {&kCashbook, "FCB2.DBF", kU4LockWholeLength},
+               {&kLedger, "INV6.NDX", 1}};
+  for (const auto& c : cases) {
+    const Books* b = c.books;
+    SCOPED_TRACE(c.file);
+    std::filesystem::create_directories("held-" + c.file);
+    std::filesystem::current_path("held-" + c.file);
     testbooks::make_books(b->program, true);
-    const std::string table = b->tables[1];
+    const std::string table = c.file;
     const int other = fio::file_open(table, fio::OpenHow::existing);
-    ASSERT_EQ(fio::file_lock(other, kU4LockBase, kU4LockWholeLength).outcome,
-              fio::LockOutcome::granted);
+    ASSERT_EQ(fio::file_lock(other, kU4LockBase, c.length).outcome, fio::LockOutcome::granted);
     const std::string before = testbooks::undated(b->tables[0]);
     probe_.screens.clear();
     // Esc gives up; a key for the error window, one for the box.
@@ -188,7 +196,7 @@ TEST_F(BooksInUse, EscGivesUpTheStartUpWaitAndTheProgramEndsNamingTheHolder) {
                                                        ": the wait was given up"))
         << probe_.screens[1];
     const std::string& box = probe_.screens[2];
-    EXPECT_TRUE(screentext::has(box, "These tables are in use by another copy of a program:"))
+    EXPECT_TRUE(screentext::has(box, "These files are in use by another copy of a program:"))
         << box;
     EXPECT_TRUE(screentext::has(box, table + ": in use by process " + pid)) << box;
     EXPECT_FALSE(screentext::has(box, "damaged")) << box;
