@@ -120,6 +120,37 @@ TEST_F(Saving, AnAddThatMustWaitSaysSoAndStoresOnlyOnceItHasTheLock) {
   }
 }
 
+TEST_F(Saving, AModifyWhoseWaitIsGivenUpChangesNothingAndShowsTheRecordAsStored) {
+  const std::vector<std::string> before = stored_records("FCB2.DBF");
+  // The shown record's cash book number and nominal account changed.
+  std::vector<int> keys = {'2', k::kEnter, 'M', k::kEnter, k::ctrl('Y'), '2', k::kEnter};
+  for (int i = 0; i < 7; ++i) keys.push_back(k::kEnter);
+  keys.insert(keys.end(), {k::ctrl('Y'), '3', '0', '0'});
+  const std::size_t last = keys.size();
+  keys.push_back(k::kEnter);
+  const std::size_t in_wait = keys.size();
+  // Esc in the wait, a key for the error window and one for the box.
+  keys.insert(keys.end(), {k::kEsc, ' ', ' '});
+  const std::size_t back = keys.size();
+  keys.insert(keys.end(), {'X', k::kEsc});
+  int other = -1;
+  vp.before_key = [&](std::size_t n) {
+    if (n == last) {
+      other = fio::file_open("FCB2.DBF", fio::OpenHow::existing);
+      ASSERT_EQ(fio::file_lock(other, kU4LockBase, kU4LockWholeLength).outcome,
+                fio::LockOutcome::granted);
+    }
+    if (n == back) fio::file_close(other);
+  };
+  run(keys);
+  EXPECT_TRUE(has(shots().at(in_wait), "FCB2.DBF is in use by process"));
+  EXPECT_TRUE(any_shot_has(shots(), "The change was not stored"));
+  EXPECT_EQ(stored_records("FCB2.DBF"), before);
+  // Back on the bar, the form shows the record as stored.
+  EXPECT_EQ(shots().at(back).text(5, 21, 2), " 1");
+  EXPECT_EQ(shots().at(back).text(14, 23, 3), "100");
+}
+
 TEST_F(Saving, WhateverWriteFailsTheMessageSaysWhetherTheRecordIsStored) {
   int stored_told = 0, not_stored_told = 0, clean = 0;
   // Past the add's writes come those of the program's end: the last ones
