@@ -1,6 +1,7 @@
 // The cashbook's maintenance actions of the main menu. Pack removes the
 // records marked for deletion from each table in turn (rebuilding its
-// indexes), names them on the backdrop, waits for a key and closes the
+// indexes; a table whose lock the user gave up waiting for is left as it
+// is), names them on the backdrop, waits for a key and closes the
 // backdrop (so no window is left behind at each pack). Reindex rebuilds
 // every index of each table in turn with a progress line after the first
 // and second tables, giving back each table's locks after its rebuild.
@@ -44,15 +45,17 @@ void fx_pack(FxBooks&) {
   // Closing the menu window leaves the backdrop on top and current.
   fx_close_menu_window();
 
-  d4open_table("FCB1");
-  name_indexes({"FCBIND1"});
-  d4pack_deleted();
+  if (d4open_table("FCB1") >= 0) {
+    name_indexes({"FCBIND1"});
+    d4pack_deleted();
+  }
   w4put_text(1, 1, "Packing options");
   show_progress(3, "Packing accounts");
 
-  d4open_table("FCB2");
-  name_indexes({"FCBIND2", "FCBIND3", "FCBIND4"});
-  d4pack_deleted();
+  if (d4open_table("FCB2") >= 0) {
+    name_indexes({"FCBIND2", "FCBIND3", "FCBIND4"});
+    d4pack_deleted();
+  }
   show_progress(5, "Packing names");
 
   d4open_shared("FCB3");

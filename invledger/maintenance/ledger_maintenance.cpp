@@ -19,9 +19,10 @@
 namespace {
 
 // Makes the table current by name, names its indexes again (which only
-// returns their references, the files being open) and packs it.
+// returns their references, the files being open) and packs it. A table
+// whose lock the user gave up waiting for is left as it is.
 void pack_table(const char* table, std::initializer_list<const char*> indexes) {
-  d4open_table(table);
+  if (d4open_table(table) < 0) return;
   for (const char* index : indexes) i4open_file(index);
   d4pack_deleted();
 }
