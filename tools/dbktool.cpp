@@ -132,8 +132,23 @@ int dbktool_fail(const std::string& message) {
 void dbktool_set_index_opener(DbktoolIndexOpener opener) { g_index_opener = opener; }
 DbktoolIndexOpener dbktool_index_opener() { return g_index_opener; }
 
-int dbktool_run(const std::vector<std::string>& args) {
+namespace {
+bool g_waits = false;
+}  // namespace
+
+bool dbktool_waits() { return g_waits; }
+
+int dbktool_run(const std::vector<std::string>& given) {
   ensure_registered();
+  // --wait may stand anywhere after the command's name.
+  std::vector<std::string> args;
+  g_waits = false;
+  for (std::size_t i = 0; i < given.size(); ++i) {
+    if (i > 0 && given[i] == "--wait")
+      g_waits = true;
+    else
+      args.push_back(given[i]);
+  }
   if (args.empty()) {
     dbkit::platform::platform().error_line(help_text());
     return kDbktoolUsage;

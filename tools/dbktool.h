@@ -51,6 +51,12 @@ int dbktool_fail(const std::string& message);
 // Text to standard output.
 void dbktool_print(const std::string& text);
 
+// True when the command line holds --wait (taken out of the command's
+// arguments): the commands that only read then wait, as the others always
+// do, for a lock another program holds, instead of reading past it or
+// failing at once.
+bool dbktool_waits();
+
 // `dump --index NAME`: the index commands set this to a routine that opens
 // the index NAME on the current table and selects it (0, or negative after
 // reporting). Without it, dump refuses --index.

@@ -11,17 +11,24 @@
 
 #include "dbkit/table/d4.h"
 #include "dbkit/table/u4.h"
+#include "dbkit/window/error.h"
+#include "tools/dbktool.h"
 
 // `shared`: looking only, the file (and its indexes) opened for reading
 // only, so that tables the user may only read work; without the whole-file
 // lock, and reads take no record locks (another program may hold the table).
-// Otherwise the table is opened with its whole-file lock and reads lock as
-// by default.
+// Nor does it wait for an index header lock another program holds (unless
+// the command line asked for --wait): an index no change of which is under
+// way is read past that lock, one being changed is refused at once with its
+// holder named. Otherwise the table is opened with its whole-file lock and
+// reads lock (and wait) as by default.
 struct OpenTable {
   std::int16_t table = -1;
   int previous_mode = 1;
+  int previous_wait = 1;
   OpenTable(const std::string& name, bool shared) {
     previous_mode = d4read_lock_mode(shared ? 0 : previous_mode);
+    previous_wait = u4lock_wait(shared && !dbktool_waits() ? 0 : -1);
     table = shared ? d4open_read_only(name.c_str()) : d4open_table(name.c_str());
   }
   ~OpenTable() {
@@ -30,12 +37,25 @@ struct OpenTable {
       d4close_current_unstamped();
     }
     d4read_lock_mode(previous_mode);
+    u4lock_wait(previous_wait);
   }
   // "cannot open NAME", with the system's reason when the file could not be
   // opened.
   static std::string failure(const std::string& name) {
     std::string m = "cannot open " + name;
-    if (*u4open_reason()) m += std::string(": ") + u4open_reason();
+    if (*u4open_reason())
+      m += std::string(": ") + u4open_reason();
+    else if (w4last_error() == 400 && !u4last_busy().file.empty())
+      m += ": " + busy_reason();
+    return m;
+  }
+  // "INV2.NDX is in use by process 4242 (...)": the lock that stopped a
+  // command, with what to do about it.
+  static std::string busy_reason() {
+    const U4Busy busy = u4last_busy();
+    std::string m = busy.file + " is " + u4holder_text(busy.holder);
+    if (u4lock_given_up()) return m + "; the wait for it was given up";
+    if (!dbktool_waits()) m += "; run the command again later, or add --wait to wait for it";
     return m;
   }
   OpenTable(const OpenTable&) = delete;

@@ -92,6 +92,10 @@ std::int16_t books_open_table(BooksOpening& b, const char* name, bool shared) {
     else if (!fit.fits)
       b.damaged_tables.emplace_back(b.table, books_table_misfit(fit));
   }
+  if (!b.table_opened && u4lock_given_up()) {
+    b.busy.push_back(b.table + ": " + u4holder_text(u4last_busy().holder));
+    books_refuse_to_start(b);
+  }
   if (!b.table_opened) {
     if (!present(b.table))
       b.missing.push_back(b.table);
@@ -124,6 +128,10 @@ std::int16_t books_open_index(BooksOpening& b, const char* name) {
     else if (!fit.fits)
       b.damaged_indexes.push_back({file, b.table, books_index_misfit(fit)});
   }
+  if (i < 0 && u4lock_given_up()) {
+    b.busy.push_back(file + ": " + u4holder_text(u4last_busy().holder));
+    books_refuse_to_start(b);
+  }
   if (i < 0) {
     if (!present(file))
       b.missing.push_back(file);
@@ -148,7 +156,7 @@ bool books_complete(const BooksOpening& b) {
   return b.missing.empty() && b.unopened.empty() && b.refused_tables.empty() &&
          b.refused_indexes.empty() && b.half_changed_indexes.empty() &&
          b.untried_indexes.empty() && b.unfinished_packs.empty() && b.missing_fields.empty() &&
-         b.damaged_tables.empty() && b.damaged_indexes.empty();
+         b.damaged_tables.empty() && b.damaged_indexes.empty() && b.busy.empty();
 }
 
 std::string books_table_misfit(const D4LengthFit& fit) {
@@ -170,6 +178,11 @@ std::string books_index_misfit(const I4LengthFit& fit) {
 
 std::vector<std::string> books_missing_lines(const BooksOpening& b) {
   std::vector<std::string> lines;
+  if (!b.busy.empty()) {
+    lines.push_back("These files are in use by another copy of a program:");
+    for (const std::string& t : b.busy) lines.push_back("  " + t);
+    lines.push_back("Start again when it has finished with them.");
+  }
   if (!b.missing.empty()) {
     lines.push_back("These files are missing:");
     wrapped(b.missing, lines);

@@ -65,6 +65,10 @@ struct BooksOpening {
     std::string index, table, why;
   };
   std::vector<DamagedIndex> damaged_indexes;
+  // Files another program holds, whose lock wait the user gave up, each
+  // with the holder: "INVEST2.DBF: in use by process 4242". The first ends
+  // the start-up at once.
+  std::vector<std::string> busy;
   // Fields not found: "TABLE.DBF: NAME".
   std::vector<std::string> missing_fields;
   // The tables opened so far.
@@ -77,12 +81,15 @@ struct BooksOpening {
 
 // Opens the table `name` with d4open_table (d4open_shared when `shared`),
 // making it the table the following indexes and fields belong to. Its
-// reference, or -1 (remembered as missing or refused).
+// reference, or -1 (remembered as missing or refused). When the user gave
+// up waiting for a lock another program holds on it, the program ends
+// there: the box names the table and its holder.
 std::int16_t books_open_table(BooksOpening& b, const char* name, bool shared = false);
 // Whether the last table named with books_open_table was opened.
 bool books_table_open(const BooksOpening& b);
 // Opens the index `name` on the current table (i4open_file); -1 when it was
-// not opened (remembered). Without an open table nothing is tried.
+// not opened (remembered). Without an open table nothing is tried. A lock
+// wait given up ends the program as for a table.
 std::int16_t books_open_index(BooksOpening& b, const char* name);
 // The field reference of `name` in the current table (f4ref); negative when
 // not found (remembered). Without an open table nothing is tried.

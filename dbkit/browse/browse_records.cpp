@@ -2,12 +2,14 @@
 // Add (the form read over the record buffer, then the write or append with
 // its lock), Add Blank and Add Copy, and the deletion marks.
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "dbkit/browse/browse_state.h"
 #include "dbkit/get/get.h"
 #include "dbkit/platform/keys.h"
 #include "dbkit/table/d4.h"
+#include "dbkit/table/index/index.h"
 #include "dbkit/table/u4.h"
 #include "dbkit/window/error.h"
 #include "dbkit/window/window.h"
@@ -64,10 +66,43 @@ bool unchanged_since_shown(const std::vector<unsigned char>& shown, std::int32_t
   return false;
 }
 
+// After a record was written or added: its keys reach the index files when
+// the locks are given back. A write failing there (reported already) loses
+// the keys but not the record: the user is told that the record is stored
+// and which index must be rebuilt.
+void release_after_write() {
+  if (d4release(-1) >= 0) return;
+  const std::string broken = i4broken_names();
+  if (broken.empty()) {
+    w4message_box(" The record was stored ",
+                  "but the table's files could not all be brought up to date.");
+  } else {
+    const std::string rebuild = "Rebuild " + broken + " before using it again.";
+    w4message_box(" The record was stored ", "but its keys could not all be written:",
+                  rebuild.c_str());
+  }
+  d4current(screen().table);
+}
+
+// After a write or add that failed (reported already): nothing of it is in
+// the table; an index whose own write failed on the way must be rebuilt.
+void tell_not_stored(bool modify) {
+  const char* what = modify ? "The change was not stored" : "The record was not stored";
+  const std::string broken = i4broken_names();
+  if (broken.empty()) {
+    w4message_box(what);
+  } else {
+    const std::string rebuild = "Rebuild " + broken + " before using it again.";
+    w4message_box(what, "An index could not be written:", rebuild.c_str());
+  }
+  d4current(screen().table);
+}
+
 }  // namespace
 
 // flag 1: Modify the shown record; flag 0: the edit step of Add, over
-// whatever the record buffer holds. Returns 27 when an Add was abandoned.
+// whatever the record buffer holds. Returns 27 when an Add was abandoned or
+// its record could not be stored (the failure reported already).
 int edit_step(int flag) {
   Screen& s = screen();
   const bool modify = flag == 1;
@@ -101,18 +136,31 @@ int edit_step(int flag) {
     // Puts the record as stored back into the buffer.
     d4move_to(s.shown);
   } else {
-    if (modify) d4hold(d4record_number(), 1);
-    if (!modify || unchanged_since_shown(shown, d4record_number())) {
+    // A lock that could not be had (its wait given up, reported already)
+    // writes nothing: the record stays as stored and the screen as it was.
+    bool stored = true;
+    if (modify && d4hold(d4record_number(), 1) < 0) {
+      stored = false;
+    } else if (!modify || unchanged_since_shown(shown, d4record_number())) {
       call_hook();
-      if (modify) {
-        d4write_record(d4record_number());
-      } else {
-        d4add_record();
-      }
+      const std::int32_t n = d4record_number();
+      stored = (modify ? d4write_record(n) : d4add_record()) >= 0;
       d4changed(d4table(s.table));
       ++s.changes;
+      if (stored) release_after_write();
     }
     if (s.pending == kEnter || s.pending == kDown) s.pending = 0;
+    if (!stored) {
+      // Nothing of it is in the table (the failure was reported): said so,
+      // and the screen goes back to the record as stored.
+      s.pending = 0;
+      d4drop_changes();
+      release_locks();
+      tell_not_stored(modify);
+      // A new record ends as if abandoned.
+      if (!modify) return kEsc;
+      d4move_to(s.shown);
+    }
   }
   if (modify) {
     redraw_around();

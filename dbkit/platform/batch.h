@@ -18,7 +18,11 @@ class BatchPlatform : public Platform {
   int read_key() override;  // 13 (Enter), at once
   bool write_device(int handle, std::span<const std::uint8_t> bytes) override;
   using Platform::write_device;
-  void lock_wait_started(std::string_view file_name) override;
+  // The wait's line on standard error, naming the holder and that Ctrl-C
+  // gives up; meanwhile SIGINT (unless ignored) only ends the wait.
+  void lock_wait_started(std::string_view file_name, long holder = 0) override;
+  bool lock_wait_pause() override;
+  void lock_wait_ended() override;
   bool reports_errors_as_lines() const override { return true; }
   [[noreturn]] void exit_process(int status) override;
 
@@ -28,6 +32,8 @@ class BatchPlatform : public Platform {
   bool intercepts_exit() const { return intercept_; }
 
  private:
+  // One second, cut short by SIGINT.
+  void sleep_seconds_interruptible();
   bool intercept_ = false;
 };
 

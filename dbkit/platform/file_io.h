@@ -90,6 +90,12 @@ struct LockResult {
 // One non-blocking attempt; an interrupted call is retried.
 LockResult file_lock(int fd, long long offset, long long length);
 LockResult file_unlock(int fd, long long offset, long long length);
+// The process that holds a lock conflicting with one over the range on
+// `fd`, as the system tells it (for an open-file-description lock, the
+// process whose open file carries it); 0 when none is held now or the
+// holder cannot be told. Costs a look through the processes' open files:
+// for notices about a refused lock, not for every attempt.
+long file_lock_holder(int fd, long long offset, long long length);
 
 // The reason a call failed, from its -errno result, as a short phrase for
 // messages: "no such file", "permission denied", "is a directory", "file

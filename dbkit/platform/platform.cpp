@@ -313,7 +313,12 @@ long long Platform::free_memory() const {
   return std::min(avail, kCap);
 }
 
-void Platform::lock_wait_started(std::string_view) {}
+void Platform::lock_wait_started(std::string_view, long) {}
+
+bool Platform::lock_wait_pause() {
+  sleep_seconds(1);
+  return false;
+}
 
 void Platform::sleep_seconds(int seconds) {
   if (seconds <= 0) return;

@@ -130,8 +130,17 @@ class Platform {
   virtual LocalTime now() const;
   // Free memory in bytes (see platform.cpp for what is reported).
   virtual long long free_memory() const;
-  // Called once at the start of a wait for a lock that another program holds.
-  virtual void lock_wait_started(std::string_view file_name);
+  // A wait for a lock that another program holds: lock_wait_started once
+  // at its start, with the file's name and the holding process (0 when the
+  // system does not tell); lock_wait_pause between two attempts; and
+  // lock_wait_ended once when the lock was granted or the wait given up.
+  virtual void lock_wait_started(std::string_view file_name, long holder = 0);
+  // About a second, with the keyboard read meanwhile: true when the user
+  // gave up (Esc or Ctrl-C on a screen, Ctrl-C, as SIGINT, for a tool).
+  // Every other key typed meanwhile is dropped, so that nothing typed
+  // during the wait is acted on after it. Here: sleep_seconds(1), false.
+  virtual bool lock_wait_pause();
+  virtual void lock_wait_ended() {}
   // Sleeps between lock attempts.
   virtual void sleep_seconds(int seconds);
   // True where error reports become one line on standard error instead of

@@ -301,7 +301,33 @@ int TerminalPlatform::read_key() {
   }
 }
 
-void TerminalPlatform::lock_wait_started(std::string_view) { present(); }
+void TerminalPlatform::lock_wait_started(std::string_view, long) { present(); }
+
+bool TerminalPlatform::lock_wait_pause() {
+  present();
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+  for (;;) {
+    while (auto k = decoder_.next())
+      if (*k == 27 || *k == 3) return true;
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                          end - std::chrono::steady_clock::now())
+                          .count();
+    // A lone Esc is told from the start of a sequence by the short timeout,
+    // also when the second is up.
+    if (left <= 0 && !decoder_.pending()) return false;
+    const int ms = decoder_.pending() ? kEscTimeoutMs : static_cast<int>(left);
+    if (!wait_input(ms)) {
+      if (decoder_.pending()) decoder_.timeout_elapsed();
+      continue;
+    }
+    std::uint8_t buf[256];
+    const ssize_t n = ::read(STDIN_FILENO, buf, sizeof buf);
+    if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+    if (n <= 0) return true;  // the terminal is gone: waiting on helps no one
+    if (too_small_) continue;
+    decoder_.feed(std::span<const std::uint8_t>(buf, static_cast<std::size_t>(n)));
+  }
+}
 
 void TerminalPlatform::exit_process(int status) {
   present();

@@ -108,7 +108,10 @@ class TerminalPlatform : public Platform {
   ~TerminalPlatform() override;  // restores the terminal
 
   int read_key() override;
-  void lock_wait_started(std::string_view file_name) override;
+  void lock_wait_started(std::string_view file_name, long holder = 0) override;
+  // Reads the keyboard for the second: Esc or Ctrl-C gives up, anything
+  // else typed (also before the wait began) is dropped.
+  bool lock_wait_pause() override;
   [[noreturn]] void exit_process(int status) override;
   void present() override;
   // Puts the terminal back as it was (idempotent).

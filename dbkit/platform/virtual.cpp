@@ -72,12 +72,26 @@ std::string VirtualPlatform::output(int handle) const {
   return it == output_.end() ? std::string() : it->second;
 }
 
-void VirtualPlatform::lock_wait_started(std::string_view file_name) {
+void VirtualPlatform::lock_wait_started(std::string_view file_name, long holder) {
   lock_waits_.emplace_back(file_name);
+  lock_holders_.push_back(holder);
+}
+
+bool VirtualPlatform::lock_wait_pause() {
+  if (key_ready()) {
+    const int key = read_key();
+    if (key == 27 || key == 3) return true;
+    ++keys_dropped_;
+  }
+  sleep_seconds(1);
+  return false;
 }
 
 void VirtualPlatform::sleep_seconds(int seconds) {
   if (seconds > 0) slept_ += seconds;
+  // Nothing in a test waits this long on purpose: a lock nobody will let
+  // go is a loud failure, not a hang.
+  if (slept_ > kLongestSleep) throw std::runtime_error("virtual platform: a wait that never ends");
 }
 
 void VirtualPlatform::error_line(std::string_view line) { error_lines_.emplace_back(line); }

@@ -31,6 +31,9 @@ class VirtualPlatform : public Platform {
   // ("virtual keyboard: out of keys") when none is left.
   int read_key() override;
   int key_reads() const { return key_reads_; }
+  // Whether a key is there to read: a lock wait's pause takes one only
+  // then (a platform whose keys come from elsewhere says so here).
+  virtual bool key_ready() const { return !keys_.empty(); }
 
   // --- Screen -------------------------------------------------------------
   // The 80 characters of a row; `n` characters from `col` in the second form.
@@ -65,10 +68,20 @@ class VirtualPlatform : public Platform {
   void set_clock(const LocalTime& t) { clock_ = t; }
   long long free_memory() const override { return free_memory_; }
   void set_free_memory(long long bytes) { free_memory_ = bytes; }
-  void lock_wait_started(std::string_view file_name) override;
+  void lock_wait_started(std::string_view file_name, long holder = 0) override;
   const std::vector<std::string>& lock_waits() const { return lock_waits_; }
-  // Sleeps are counted, never slept.
+  const std::vector<long>& lock_holders() const { return lock_holders_; }
+  // Takes one key when one is ready: Esc or Ctrl-C gives up, any other is
+  // dropped; then sleeps (counted) for the second.
+  bool lock_wait_pause() override;
+  void lock_wait_ended() override { ++lock_waits_ended_; }
+  int lock_waits_ended() const { return lock_waits_ended_; }
+  // Keys a lock wait took and dropped.
+  int keys_dropped_in_waits() const { return keys_dropped_; }
+  // Sleeps are counted, never slept; past kLongestSleep seconds in all it
+  // throws std::runtime_error ("virtual platform: a wait that never ends").
   void sleep_seconds(int seconds) override;
+  static constexpr int kLongestSleep = 100000;
   int seconds_slept() const { return slept_; }
   bool reports_errors_as_lines() const override { return errors_as_lines_; }
   void set_errors_as_lines(bool on) { errors_as_lines_ = on; }
@@ -92,6 +105,9 @@ class VirtualPlatform : public Platform {
   LocalTime clock_{2024, 1, 15, 10, 30, 0};
   long long free_memory_ = 400000;
   std::vector<std::string> lock_waits_;
+  std::vector<long> lock_holders_;
+  int lock_waits_ended_ = 0;
+  int keys_dropped_ = 0;
   int slept_ = 0;
   bool errors_as_lines_ = false;
   std::vector<std::string> error_lines_;

@@ -183,8 +183,11 @@ std::int16_t open_table(const char* name, bool shared, bool read_only) {
     s.current = h;
   }
 
-  if (!shared && !read_only) {
-    if (d4hold(-1, 1) < 0) return -1;
+  if (!shared && !read_only && d4hold(-1, 1) < 0) {
+    // The whole-file lock was refused or its wait given up: a table opened
+    // here is closed again untouched, so that nothing of it stays behind.
+    if (!reopened) d4close_current_unstamped();
+    return -1;
   }
   if (!reopened) {
     // A pack a kill interrupted is completed under the whole-file lock, an

@@ -276,11 +276,38 @@ int d4complete_pack(D4Table* t) {
   return 0;
 }
 
+namespace {
+
+// The locks a pack takes, given back on every way out: a pack that fails
+// (or whose wait is given up) leaves neither the whole-file lock nor an
+// index header lock behind for other programs to wait on. The success
+// path releases them itself and keeps its result.
+class PackLocks {
+ public:
+  explicit PackLocks(std::int16_t table) : table_(table) {}
+  ~PackLocks() {
+    if (armed_) d4release_table(table_, -1);
+  }
+  int release() {
+    armed_ = false;
+    return d4release_table(table_, -1);
+  }
+  PackLocks(const PackLocks&) = delete;
+  PackLocks& operator=(const PackLocks&) = delete;
+
+ private:
+  std::int16_t table_;
+  bool armed_ = true;
+};
+
+}  // namespace
+
 int d4pack_deleted() {
   D4Table* t = d4current_or_report();
   if (t == nullptr) return -1;
   std::int16_t h = t->self;
   int wait = u4lock_wait(-1);
+  PackLocks locks(h);
   int r = d4hold_table(h, -1, wait);
   if (r < 0) return r;
   r = i4seam_hold_all(h, wait);
@@ -332,5 +359,5 @@ int d4pack_deleted() {
   t->at_end = 1;
   t->at_start = 0;
   d4blank_record(t);
-  return d4release_table(h, -1) < 0 ? -1 : 0;
+  return locks.release() < 0 ? -1 : 0;
 }

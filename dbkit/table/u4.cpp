@@ -1,11 +1,13 @@
 // File services of the table storage: name completion, the open modes with
 // their error reports, and region locks with the once-a-second wait for a
-// lock another program holds.
+// lock another program holds (shown while it lasts, and given up by the
+// user's Esc).
 #include "dbkit/table/u4.h"
 
 #include <cerrno>
 #include <cstring>
 #include <map>
+#include <optional>
 #include <string>
 
 #include "dbkit/platform/file_io.h"
@@ -24,6 +26,13 @@ struct State {
   int lock_wait = 1;
   std::map<int, std::string> names;
   std::string open_reason;
+  // The last lock found busy (the holder is looked up only when asked).
+  int busy_handle = -1;
+  std::int64_t busy_offset = 0, busy_length = 0;
+  std::string busy_file;
+  long busy_holder = 0;  // as found when a wait for it began
+  // Set when the user gave up a wait, until the next wait begins.
+  bool given_up = false;
 };
 State& state() {
   static State s;
@@ -118,9 +127,38 @@ const char* u4file_name(int handle) {
   return it == open_names().end() ? "" : it->second.c_str();
 }
 
+std::string u4holder_text(long holder) {
+  return holder > 0 ? "in use by process " + std::to_string(holder)
+                    : std::string("in use by another program");
+}
+
+namespace {
+
+// A wait under way: the notice on the screen (or the platform's line) from
+// its start, taken away however the wait ends.
+class WaitNotice {
+ public:
+  WaitNotice(const char* file, long holder) {
+    dbkit::platform::Platform& p = dbkit::platform::platform();
+    p.lock_wait_started(file, holder);
+    if (!p.reports_errors_as_lines())
+      w4wait_notice_show(" Waiting ", {std::string(file) + " is " + u4holder_text(holder) + ".",
+                                      "Waiting until it is free: Esc gives up."});
+  }
+  ~WaitNotice() {
+    w4wait_notice_hide();
+    dbkit::platform::platform().lock_wait_ended();
+  }
+  WaitNotice(const WaitNotice&) = delete;
+  WaitNotice& operator=(const WaitNotice&) = delete;
+};
+
+}  // namespace
+
 int u4lock_region(int handle, std::int64_t offset, std::int64_t length,
                   int wait) {
-  bool announced = false;
+  std::optional<WaitNotice> notice;
+  long holder = 0;
   for (;;) {
     fio::LockResult r = fio::file_lock(handle, offset, length);
     switch (r.outcome) {
@@ -128,12 +166,28 @@ int u4lock_region(int handle, std::int64_t offset, std::int64_t length,
       case fio::LockOutcome::unsupported:
         return 0;
       case fio::LockOutcome::busy:
-        if (!wait) return -2;
-        if (!announced) {
-          dbkit::platform::platform().lock_wait_started(u4file_name(handle));
-          announced = true;
+        if (!notice) {
+          state().busy_handle = handle;
+          state().busy_offset = offset;
+          state().busy_length = length;
+          state().busy_file = u4file_name(handle);
+          state().busy_holder = 0;
         }
-        dbkit::platform::platform().sleep_seconds(1);
+        if (!wait) return -2;
+        if (!notice) {
+          state().given_up = false;
+          holder = fio::file_lock_holder(handle, offset, length);
+          state().busy_holder = holder;
+          notice.emplace(u4file_name(handle), holder);
+        }
+        if (dbkit::platform::platform().lock_wait_pause()) {
+          // Given up: nothing was locked, the caller's failure path runs.
+          notice.reset();
+          state().given_up = true;
+          const std::string why = u4holder_text(holder) + ": the wait was given up";
+          w4report(400, u4file_name(handle), why.c_str());
+          return -1;
+        }
         continue;
       case fio::LockOutcome::failed: {
         char number[11];
@@ -145,6 +199,22 @@ int u4lock_region(int handle, std::int64_t offset, std::int64_t length,
     }
   }
 }
+
+U4Busy u4last_busy() {
+  State& s = state();
+  // Looked up while the file is open, and kept for when it is closed.
+  const auto open = open_names().find(s.busy_handle);
+  if (open != open_names().end() && open->second == s.busy_file) {
+    const long now = fio::file_lock_holder(s.busy_handle, s.busy_offset, s.busy_length);
+    if (now > 0) s.busy_holder = now;
+  }
+  U4Busy b;
+  b.file = s.busy_file;
+  b.holder = s.busy_holder;
+  return b;
+}
+
+bool u4lock_given_up() { return state().given_up; }
 
 int u4unlock_region(int handle, std::int64_t offset, std::int64_t length) {
   fio::LockResult r = fio::file_unlock(handle, offset, length);

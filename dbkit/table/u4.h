@@ -49,9 +49,26 @@ const char* u4file_name(int handle);
 // Locks the region: 0 granted (also where the file system has no region
 // locking); -2 held by another program and `wait` is 0; -1 any other
 // refusal (error 400 reported with "errno" and the number). With `wait` set
-// a busy region is asked for again once a second for as long as it takes.
+// a busy region is asked for again once a second for as long as it takes,
+// with a notice on the screen (the platform's line for a tool) naming the
+// file and the process that holds it, and the keyboard read meanwhile: the
+// user's Esc (Ctrl-C for a tool) gives the wait up, which reports error 400
+// with the file and "in use by process N: the wait was given up" and
+// returns -1 with nothing locked. Other keys typed meanwhile are dropped.
 int u4lock_region(int handle, std::int64_t offset, std::int64_t length,
                   int wait);
+// The last lock found held by another program: its file's name and the
+// process holding it (looked up now while the file is open, else as found
+// when the wait for it began; 0 when free again or not to be told).
+struct U4Busy {
+  std::string file;
+  long holder = 0;
+};
+U4Busy u4last_busy();
+// "in use by process N", or "in use by another program" for 0.
+std::string u4holder_text(long holder);
+// True when the user gave up the last lock wait (until the next begins).
+bool u4lock_given_up();
 // 0 unlocked (or no region locking); -1 with error 450.
 int u4unlock_region(int handle, std::int64_t offset, std::int64_t length);
 

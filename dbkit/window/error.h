@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string>
+#include <vector>
 #include <type_traits>
 
 namespace dbkit::window {
@@ -32,6 +34,15 @@ int w4message_box(const char* title, const Texts&... lines) {
   const char* list[] = {static_cast<const char*>(lines)..., nullptr};
   return w4message_list(title, std::span<const char* const>(list, sizeof...(Texts)));
 }
+
+// The notice of a wait for a lock another program holds: a framed box
+// centred on the screen, the title on its top line and the lines inside,
+// drawn over whatever is there without waiting for a key; hiding it puts
+// the covered cells and the cursor back. One at a time: showing it again
+// replaces it.
+void w4wait_notice_show(const std::string& title, const std::vector<std::string>& lines);
+void w4wait_notice_hide();
+bool w4wait_notice_shown();
 
 // Reports error `number` (a 16-bit value; passed as int because it comes
 // before the variable arguments) with the extra texts that follow, ended by

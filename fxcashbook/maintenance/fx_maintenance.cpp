@@ -1,9 +1,10 @@
 // The cashbook's maintenance actions of the main menu. Pack removes the
 // records marked for deletion from each table in turn (rebuilding its
-// indexes), names them on the backdrop, waits for a key and closes the
+// indexes; a table whose lock the user gave up waiting for is left as it
+// is), names them on the backdrop, waits for a key and closes the
 // backdrop (so no window is left behind at each pack). Reindex rebuilds
 // every index of each table in turn with a progress line after the first
-// and second tables.
+// and second tables, giving back each table's locks after its rebuild.
 #include "fxcashbook/maintenance/fx_maintenance.h"
 
 #include <initializer_list>
@@ -30,21 +31,31 @@ void show_progress(std::int16_t row, const char* text) {
   dbkit::platform::platform().present();
 }
 
+// Rebuilds every index of the current table, then lets go of its locks
+// (the whole file and the index headers the rebuild took), so that other
+// programs can use the books at once.
+void rebuild_and_release() {
+  i4rebuild(-1);
+  d4release(-1);
+}
+
 }  // namespace
 
 void fx_pack(FxBooks&) {
   // Closing the menu window leaves the backdrop on top and current.
   fx_close_menu_window();
 
-  d4open_table("FCB1");
-  name_indexes({"FCBIND1"});
-  d4pack_deleted();
+  if (d4open_table("FCB1") >= 0) {
+    name_indexes({"FCBIND1"});
+    d4pack_deleted();
+  }
   w4put_text(1, 1, "Packing options");
   show_progress(3, "Packing accounts");
 
-  d4open_table("FCB2");
-  name_indexes({"FCBIND2", "FCBIND3", "FCBIND4"});
-  d4pack_deleted();
+  if (d4open_table("FCB2") >= 0) {
+    name_indexes({"FCBIND2", "FCBIND3", "FCBIND4"});
+    d4pack_deleted();
+  }
   show_progress(5, "Packing names");
 
   d4open_shared("FCB3");
@@ -61,15 +72,15 @@ void fx_reindex(FxBooks& books) {
 
   d4current(books.fcb1);
   i4open_file("FCBIND1");
-  i4rebuild(-1);
+  rebuild_and_release();
   show_progress(1, "Reindexing Cashbook please wait");
 
   d4current(books.fcb2);
-  i4rebuild(-1);
+  rebuild_and_release();
   show_progress(2, "Reindexing Names please wait");
 
   d4current(books.fcb3);
-  i4rebuild(-1);
+  rebuild_and_release();
 
   fx_close_backdrop();
 }

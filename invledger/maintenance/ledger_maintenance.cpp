@@ -2,7 +2,8 @@
 // records marked for deletion from each table in turn (rebuilding its
 // indexes), naming each on the backdrop, and waits for a key. Reindex
 // rebuilds the eight indexes one by one from their stored key expressions,
-// with a progress line before each table after the first; it leaves INV1,
+// with a progress line before each table after the first, and gives back
+// each table's locks after its rebuilds; it leaves INV1,
 // INV5, INV7 and INV8 current.
 #include "invledger/maintenance/ledger_maintenance.h"
 
@@ -18,20 +19,24 @@
 namespace {
 
 // Makes the table current by name, names its indexes again (which only
-// returns their references, the files being open) and packs it.
+// returns their references, the files being open) and packs it. A table
+// whose lock the user gave up waiting for is left as it is.
 void pack_table(const char* table, std::initializer_list<const char*> indexes) {
-  d4open_table(table);
+  if (d4open_table(table) < 0) return;
   for (const char* index : indexes) i4open_file(index);
   d4pack_deleted();
 }
 
-// Makes each index current on its table and rebuilds it.
+// Makes each index current on its table and rebuilds it, then lets go of
+// the table's locks (the whole file and the index headers the rebuilds
+// took), so that other programs can use the books at once.
 void rebuild(std::int16_t table, std::initializer_list<std::int16_t> indexes) {
   d4current(table);
   for (std::int16_t index : indexes) {
     i4current(index);
     i4rebuild(index);
   }
+  d4release(-1);
 }
 
 // Writes a progress line and shows it now: the table work after it changes

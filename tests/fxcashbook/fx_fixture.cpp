@@ -52,6 +52,7 @@ int ScriptPlatform::read_key() {
     s.cursor_visible = cursor_visible();
     shots.push_back(s);
   }
+  if (before_key) before_key(next_key);
   if (next_key >= script.size()) {
     ADD_FAILURE() << "the program read a key but the script had none left\n" << screen_text();
     throw std::runtime_error("out of keys");

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -70,6 +71,11 @@ class ScriptPlatform : public dbkit::platform::VirtualPlatform {
   std::vector<Shot> shots;
   std::vector<Figures> figures;  // reserved ahead so that keeping them allocates nothing
   bool keep_screens = true;
+  // Called at each read with the number of the key about to be handed out
+  // (a test arms a fault or takes a lock there); nullptr: nothing.
+  std::function<void(std::size_t)> before_key;
+  // A lock wait's pause takes the next scripted key when there is one.
+  bool key_ready() const override { return next_key < script.size(); }
 };
 
 // The record of each field, in table order: C text left-aligned, N right-

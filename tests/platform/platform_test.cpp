@@ -4,6 +4,8 @@
 // captures, and the batch platform's lines and exit.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -14,6 +16,7 @@
 #include <vector>
 
 #include "dbkit/platform/batch.h"
+#include "dbkit/platform/file_io.h"
 #include "dbkit/platform/keys.h"
 #include "dbkit/platform/printer_file.h"
 #include "dbkit/platform/virtual.h"
@@ -394,10 +397,17 @@ TEST(BatchPlatform, LinesOnStandardErrorAndOutputOnStandardOutput) {
   EXPECT_EQ(b.read_key(), 13);
   std::string err = capture_fd(2, [&] {
     b.error_line("error 120 Opening File: INVEST1.DBF");
-    b.lock_wait_started("FCB2.DBF");
+    b.lock_wait_started("FCB2.DBF", 4242);
+    b.lock_wait_ended();
+    b.lock_wait_started("FCB3.DBF");
+    b.lock_wait_ended();
     b.write_device(0, "console\r\n");
   });
-  EXPECT_EQ(err, "error 120 Opening File: INVEST1.DBF\nwaiting for lock on FCB2.DBF\nconsole\r\n");
+  EXPECT_EQ(err,
+            "error 120 Opening File: INVEST1.DBF\n"
+            "waiting for lock on FCB2.DBF: in use by process 4242; Ctrl-C gives up\n"
+            "waiting for lock on FCB3.DBF: in use by another program; Ctrl-C gives up\n"
+            "console\r\n");
   std::string out = capture_fd(1, [&] { b.write_device(1, "report line\r\n"); });
   EXPECT_EQ(out, "report line\r\n");
 }
@@ -414,4 +424,56 @@ TEST(BatchPlatform, ExitCanBeIntercepted) {
   }
   b.intercept_exit(false);
   EXPECT_EXIT(b.exit_process(7), ::testing::ExitedWithCode(7), "");
+}
+
+TEST(BatchPlatform, CtrlCGivesUpALockWaitAndOnlyDuringIt) {
+  struct sigaction before {};
+  ASSERT_EQ(::sigaction(SIGINT, nullptr, &before), 0);
+  BatchPlatform b;
+  capture_fd(2, [&] { b.lock_wait_started("FCB2.DBF", 4242); });
+  ::raise(SIGINT);  // the process goes on: the wait takes it
+  EXPECT_TRUE(b.lock_wait_pause());
+  b.lock_wait_ended();
+  struct sigaction after {};
+  ASSERT_EQ(::sigaction(SIGINT, nullptr, &after), 0);
+  EXPECT_EQ(after.sa_handler, before.sa_handler) << "Ctrl-C ends the tool again after the wait";
+}
+
+TEST(LockHolder, TheProcessHoldingAnOpenFileDescriptionLockIsNamed) {
+  testfiles::ScratchDir here("lock-holder");
+  testfiles::write_file("HELD.DBF", std::string(64, ' '));
+  const int mine = dbkit::platform::file_open("HELD.DBF", dbkit::platform::OpenHow::existing);
+  ASSERT_GE(mine, 0);
+  EXPECT_EQ(dbkit::platform::file_lock_holder(mine, 1000000000, 1), 0) << "nobody holds it";
+  int ready[2], done[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  ASSERT_EQ(::pipe(done), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const int fd = dbkit::platform::file_open("HELD.DBF", dbkit::platform::OpenHow::existing);
+    const bool ok = dbkit::platform::file_lock(fd, 1000000000, 1000000000).outcome ==
+                    dbkit::platform::LockOutcome::granted;
+    (void)!::write(ready[1], ok ? "y" : "n", 1);
+    char c;
+    (void)!::read(done[0], &c, 1);
+    ::_exit(0);
+  }
+  char c = 0;
+  ASSERT_EQ(::read(ready[0], &c, 1), 1);
+  EXPECT_EQ(c, 'y');
+  EXPECT_EQ(dbkit::platform::file_lock_holder(mine, 1000000005, 1), static_cast<long>(child));
+  EXPECT_EQ(dbkit::platform::file_lock_holder(mine, 999999999, 1), 0) << "below the held range";
+  (void)!::write(done[1], "x", 1);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  EXPECT_EQ(dbkit::platform::file_lock_holder(mine, 1000000005, 1), 0) << "let go at its end";
+  // Another open of this process's own holds it: this process is named.
+  const int other = dbkit::platform::file_open("HELD.DBF", dbkit::platform::OpenHow::existing);
+  ASSERT_EQ(dbkit::platform::file_lock(other, 1000000000, 1).outcome,
+            dbkit::platform::LockOutcome::granted);
+  EXPECT_EQ(dbkit::platform::file_lock_holder(mine, 1000000000, 1), static_cast<long>(::getpid()));
+  dbkit::platform::file_close(other);
+  dbkit::platform::file_close(mine);
+  for (int fd : {ready[0], ready[1], done[0], done[1]}) ::close(fd);
 }

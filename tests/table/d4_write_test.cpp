@@ -156,7 +156,7 @@ TEST_F(D4WriteTest, FailedWritesAppendsAndPackCutAreError160) {
   // Nothing to move, but the file cannot be cut after the live records.
   EXPECT_EQ(d4pack_deleted(), -1);
   EXPECT_EQ(last_error(), report(160, {"CASH.DBF"}));
-  EXPECT_EQ(current()->lock_state, kD4FileLocked) << "a failed pack keeps its lock";
+  EXPECT_EQ(current()->lock_state, kD4NoFileLock) << "a failed pack leaves no lock behind";
   EXPECT_EQ(read_file("CASH.DBF"), before);
 }
 

@@ -1,5 +1,5 @@
 // Locking between processes: a whole-file lock another process holds is
-// waited for and granted once released, and four processes appending in
+// waited for, its holder named, and granted once released, and four processes appending in
 // batches under the append lock lose and overwrite nothing.
 #include <sys/wait.h>
 #include <unistd.h>
@@ -68,6 +68,8 @@ TEST_F(LockProcessTest, HoldWaitsForTheWholeFileUntilTheOtherProcessReleases) {
   EXPECT_EQ(current()->lock_state, kD4FileLocked);
   ASSERT_EQ(quick_.lock_waits().size(), 1u);
   EXPECT_EQ(quick_.lock_waits()[0], "SHARED.DBF");
+  EXPECT_EQ(quick_.lock_holders(), std::vector<long>{static_cast<long>(child)})
+      << "the notice names the process that holds the lock";
   wait_ok(child);
 }
 

@@ -15,6 +15,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 // Opens the index file `name` (".NDX" added when the name has no extension)
 // on the current table and makes it the table's selected index. An index of
@@ -30,6 +31,10 @@ std::int16_t i4open_to_rebuild(const char* name);
 // 1 when the index is refused as above, 0 when it is not, -1 on failure
 // (the header lock is taken for the look when not held).
 int i4refused(std::int16_t index);
+// The names of the current table's indexes whose changes were lost in this
+// program (a write of theirs failed: they are refused until rebuilt),
+// separated by blanks; "" when none.
+std::string i4broken_names();
 // Reference of the open index of that name (any table); -1 when none.
 // Reports nothing, selects nothing.
 std::int16_t i4lookup(const char* name);

@@ -14,6 +14,7 @@
 #include "dbkit/table/index/index.h"
 #include "dbkit/table/index/index_internal.h"
 #include "dbkit/table/u4.h"
+#include "dbkit/window/error.h"
 
 using namespace dbkit::ndx;
 
@@ -238,8 +239,15 @@ int i4check_index(const char* name, std::vector<std::string>* problems) {
   // A marked index is opened all the same: its mark is one problem, and
   // what its blocks hold is still worth telling.
   const std::int16_t i = i4open_to_rebuild(name);
-  if (i >= 0 && i4refused(i) == 1)
+  const int refused = i >= 0 ? i4refused(i) : 0;
+  if (refused == 1)
     problem("left half-changed by a program that stopped: it must be rebuilt");
+  if (refused < 0) {
+    // Its header could not be had (another program is changing it now, or
+    // the wait for it was given up): nothing read now would be sure.
+    problem(std::string("cannot be checked now: ") + w4last_error_line());
+    return found;
+  }
   if (i < 0) {
     problem(std::string("cannot open the index ") + (name ? name : ""));
     const std::string completed = u4complete_name(name, ".NDX");
@@ -247,6 +255,17 @@ int i4check_index(const char* name, std::vector<std::string>* problems) {
     return found;
   }
   IndexRecord* x = index_rec(i);
+  // The check reads the file without holding its header lock throughout
+  // (record reads give it back; a reader may also read past another
+  // program's lock): the index must still be as it was once it is done.
+  const std::uint32_t counter_seen = x->hdr().change_counter();
+  const bool marked_at_start = x->file_mark == kChangeMark;
+  auto changed_meanwhile = [&] {
+    std::uint8_t bytes[kBlockSize] = {};
+    const long long got = io_read(x->file, bytes, kBlockSize, 0);
+    return got < kHeaderCopySize || HeaderView{bytes}.change_counter() != counter_seen ||
+           (!marked_at_start && got > kMarkOffset && bytes[kMarkOffset] == kChangeMark);
+  };
   if (i4write_back(i) < 0) problem("cannot write the index back");
   const std::string path = x->name;
   std::vector<I4CheckEntry> entries;
@@ -295,5 +314,7 @@ int i4check_index(const char* name, std::vector<std::string>* problems) {
     problem("record " + std::to_string(r) + " missing from the index");
   }
   i4write_back(i);
+  if (changed_meanwhile())
+    problem("changed by another program while it was checked: check it again");
   return found;
 }

@@ -20,7 +20,8 @@ namespace dbkit::ndx {
 struct IndexRecord {
   char* name;                 // completed, upper-cased file name, whole (std::malloc; freed with the slot)
   int file;                   // handle from u4file_open
-  std::int16_t header_locked; // non-zero while the header lock is held
+  std::int16_t header_locked; // non-zero while the header lock is held;
+                              // kReadPast: read past another's lock
   std::int16_t table;         // owning table; -1 for a bare index (tests)
   char* code;                 // compiled key expression (std::free)
   std::int16_t path;          // block buffer of the current leaf; -1 none
@@ -58,6 +59,11 @@ struct BlockBuffer {
   std::uint32_t block_no;
   std::uint8_t data[kBlockSize];
 };
+
+// header_locked of a read-only index whose header lock another program
+// holds while no change of it is under way (its mark clear): read as if
+// held, without waiting, when waiting is off (u4lock_wait(0)).
+inline constexpr std::int16_t kReadPast = 2;
 
 inline constexpr std::int16_t kUndoAdded = 1;    // the new key was added
 inline constexpr std::int16_t kUndoDropped = 2;  // the old key was removed

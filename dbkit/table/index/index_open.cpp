@@ -156,6 +156,19 @@ int i4refused(std::int16_t index) {
   return refused;
 }
 
+std::string i4broken_names() {
+  D4Table* t = current_table();
+  std::string names;
+  if (!t) return names;
+  for (std::int16_t i = t->newest_index; i >= 0; i = h4next(index_table(), i)) {
+    IndexRecord* x = index_rec(i);
+    if (!x || !x->broken) continue;
+    if (!names.empty()) names += ' ';
+    names += x->name;
+  }
+  return names;
+}
+
 int dbkit::ndx::refuse_marked(IndexRecord& x) {
   w4report(330, x.name, "Left half-changed: the index must be rebuilt");
   return -1;
@@ -198,14 +211,26 @@ int dbkit::ndx::hold_header(std::int16_t index, int wait, bool allow_marked) {
   if (!x) return -1;
   if (x->broken && !allow_marked) return refuse_marked(*x);
   if (x->header_locked) return 0;
+  // With waiting off nothing waits, whatever the caller asked.
+  if (u4lock_wait(-1) == 0) wait = 0;
   const int r = u4lock_region(x->file, kU4LockBase, 1, wait);
-  if (r == -2) return -2;
-  if (r < 0) return -1;
+  const D4Table* owner = d4table(x->table);
+  const bool read_past = r == -2 && u4lock_wait(-1) == 0 && owner != nullptr && owner->read_only;
+  if (r == -2 && !read_past) return -2;
+  if (r < 0 && !read_past) return -1;
   const std::uint32_t before = x->remembered_counter;
   std::uint8_t kept[kHeaderCopySize];
   std::memcpy(kept, x->header, sizeof kept);
   if (read_header(*x) < 0) {
-    u4unlock_region(x->file, kU4LockBase, 1);
+    if (!read_past) u4unlock_region(x->file, kU4LockBase, 1);
+    return -1;
+  }
+  if (read_past && x->file_mark == kChangeMark) {
+    // Another program is changing it now: what the file holds may be half
+    // of a change. Refused at once, naming the holder.
+    std::memcpy(x->header, kept, sizeof kept);
+    const std::string why = u4holder_text(u4last_busy().holder) + ", which is changing it now";
+    w4report(400, x->name, why.c_str());
     return -1;
   }
   // The header may have been rewritten by another program: it must still
@@ -217,18 +242,18 @@ int dbkit::ndx::hold_header(std::int16_t index, int wait, bool allow_marked) {
     bad = 360;
   if (bad) {
     std::memcpy(x->header, kept, sizeof kept);
-    u4unlock_region(x->file, kU4LockBase, 1);
+    if (!read_past) u4unlock_region(x->file, kU4LockBase, 1);
     w4report(bad, x->name);
     return -1;
   }
   if (x->file_mark == kChangeMark && !allow_marked) {
     // Its writer stopped with changes half-way to the file.
     std::memcpy(x->header, kept, sizeof kept);
-    u4unlock_region(x->file, kU4LockBase, 1);
+    if (!read_past) u4unlock_region(x->file, kU4LockBase, 1);
     drop_buffers(index);
     return refuse_marked(*x);
   }
-  x->header_locked = 1;
+  x->header_locked = read_past ? kReadPast : 1;
   x->marked = 0;
   x->mark_restore = x->file_mark == kChangeMark ? 0 : x->file_mark;
   const std::uint32_t now = x->hdr().change_counter();
@@ -267,7 +292,7 @@ int i4write_back(std::int16_t index) {
       x->marked = 0;
       rc = -1;
     }
-    if (u4unlock_region(x->file, kU4LockBase, 1) < 0) {
+    if (x->header_locked != kReadPast && u4unlock_region(x->file, kU4LockBase, 1) < 0) {
       w4report(450, x->name);
       rc = -1;
     }

@@ -373,7 +373,10 @@ int i4rebuild(std::int16_t index) {
   D4Table* t = d4table_or_report(table);
   if (!t) return -1;
   const std::int16_t previous = d4current(table);
+  // A rebuild that fails, however far it got, leaves neither the whole-file
+  // lock nor a header lock of the table behind for other programs to wait on.
   auto give_up = [&](int rc) {
+    d4release_table(table, -1);
     d4current(previous);
     return rc;
   };
@@ -406,8 +409,9 @@ int i4rebuild(std::int16_t index) {
        i = index >= 0 ? -1 : h4next(index_table(), i))
     rc = rebuild_one(i, t, count, work, work_size);
   if (rc < 0) {
-    // A failed rebuild leaves its header lock to be released like any other.
-    i4write_back(-1);
+    // Every lock of the table goes, the failed index's header lock with them
+    // (its mark stays: it is refused until a rebuild succeeds).
+    d4release_table(table, -1);
   }
   // 5. Blank buffer, previous table and work memory back.
   d4blank_record(t);
