@@ -15,6 +15,7 @@ using namespace browse_test;
 void dbktool_register(const DbktoolCommand&) {}
 int dbktool_usage(const char*) { return kDbktoolUsage; }
 int dbktool_fail(const std::string&) { return kDbktoolFailed; }
+bool dbktool_waits() { return false; }
 
 TEST(TableLayout, FieldsLaidOutFromTheTable) {
   Session s;
