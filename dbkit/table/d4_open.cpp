@@ -3,6 +3,7 @@
 // close of every table at the end of the program.
 #include <cstring>
 #include <new>
+#include <string>
 #include <vector>
 
 #include "dbkit/platform/file_io.h"
@@ -246,8 +247,13 @@ int d4close_current() {
 
   free_buffers(t);
   int fd = t->file;
+  const std::string name = u4file_name(fd);
   free_slot(h, true);
-  if (u4file_close(fd) < 0) failed = true;
+  if (u4file_close(fd) < 0) {
+    // What was written may not have reached the file.
+    w4report(180, name.c_str());
+    failed = true;
+  }
   return failed ? -1 : 0;
 }
 
