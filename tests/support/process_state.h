@@ -33,26 +33,45 @@ bool wait_until(F ok, std::chrono::milliseconds limit = kWaitLimit) {
 }
 
 // The fields of /proc/PID/syscall: the call's number and its arguments, or
-// nothing while the process runs or the file cannot be read.
-inline std::vector<unsigned long long> current_call(pid_t pid) {
+// nothing while the process runs. `readable` is false when the file cannot
+// be read (a process that is not this one's descendant, where the system
+// lets only descendants be looked at so closely).
+inline std::vector<unsigned long long> current_call(pid_t pid, bool& readable) {
   std::ifstream in("/proc/" + std::to_string(pid) + "/syscall");
   std::vector<unsigned long long> fields;
   std::string word;
+  readable = false;
   while (in >> word) {
+    readable = true;
     if (word == "running") return {};
     try {
       fields.push_back(std::stoull(word, nullptr, 0));
     } catch (...) {
-      return {};  // "-1": asleep outside a call
+      return {};
     }
   }
   return fields;
 }
 
+inline std::string read_text(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
 // True when `pid` is asleep in poll without a timeout (or ppoll without a
-// time): it waits for input and spends nothing until some comes.
+// time): it waits for input and spends nothing until some comes. Where the
+// call cannot be read, asleep in a poll is taken for it.
 inline bool waits_without_limit(pid_t pid) {
-  const std::vector<unsigned long long> call = current_call(pid);
+  bool readable = false;
+  const std::vector<unsigned long long> call = current_call(pid, readable);
+  if (!readable) {
+    const std::string stat = read_text("/proc/" + std::to_string(pid) + "/stat");
+    const std::size_t paren = stat.rfind(')');
+    const bool asleep = paren != std::string::npos && paren + 2 < stat.size() && stat[paren + 2] == 'S';
+    return asleep && read_text("/proc/" + std::to_string(pid) + "/wchan").find("poll") != std::string::npos;
+  }
   if (call.size() < 4) return false;
 #ifdef SYS_poll
   if (call[0] == SYS_poll) return (call[3] & 0xffffffffULL) == 0xffffffffULL;
