@@ -289,9 +289,11 @@ TEST_F(WindowTest, ClearRowsAndScroll) {
 
   w4put_text(0, 0, "row0");
   w4put_text(1, 0, "row1");
+  w4put_text(1, 9, "|");  // the last column scrolls with the rest
   w4scroll_lines(1);
-  EXPECT_EQ(screen.text(2, 2, 4), "row1");
+  EXPECT_EQ(screen.text(2, 2, 10), "row1     |");
   EXPECT_EQ(screen.text(5, 2, 4), "    ");
+  EXPECT_EQ(screen.text(2, 12, 1), ".") << "and nothing right of it";
   w4scroll_lines(-2);
   EXPECT_EQ(screen.text(4, 2, 4), "row1");
   w4scroll_lines(4);  // at least the rows: clears
