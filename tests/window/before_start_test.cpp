@@ -52,6 +52,7 @@ TEST_F(WindowTest, CallsBeforeTheSystemStartsTouchNothing) {
       {"w4fill_chars", [] { return long(w4fill_chars(0, 0, 'X', 5)); }, -1},
       {"w4set_position", [] { return long(w4set_position(1, 1)); }, -1},
       {"w4move_to", [] { return long(w4move_to(1, 1)); }, -1},
+      {"w4place_cursor", [] { return long(w4place_cursor(1, 1)); }, -1},
       {"w4cursor_row", [] { return long(w4cursor_row()); }, 0},
       {"w4cursor_col", [] { return long(w4cursor_col()); }, 0},
       {"w4scroll_lines", [] { return long(w4scroll_lines(1)); }, 0},

@@ -316,7 +316,7 @@ TEST_F(WindowTest, ClearingTheWholeScreenStartsTheWindowSystem) {
 TEST_F(WindowTest, CursorPlacementHidingAndShape) {
   w4new(3, 4, 10, 20);
   w4set_border(kW4SingleFrame, 7);
-  w4place_cursor(2, 3);
+  EXPECT_EQ(w4place_cursor(2, 3), 0);
   EXPECT_TRUE(screen.cursor_visible());
   EXPECT_EQ(screen.cursor_row(), 6);
   EXPECT_EQ(screen.cursor_col(), 8);
