@@ -1,6 +1,10 @@
 // Menu layouts: sizing and placing the window of a vertical box menu, of a
 // bar with pull-down boxes and of a bar with a message line, together with
 // the windows of their submenus.
+#include <algorithm>
+#include <cstddef>
+#include <vector>
+
 #include "dbkit/menu/menu.h"
 #include "dbkit/menu/menu_internal.h"
 #include "dbkit/platform/keys.h"
@@ -12,15 +16,21 @@ using namespace dbkit::menu;
 namespace {
 
 constexpr int kScreenRows = 25;
-// Submenus are sized from their parent's layout; a chain of submenus that
-// leads back to itself stops here instead of recursing without end.
-constexpr int kMaxSubmenuDepth = 16;
-int submenu_depth = 0;
+// Submenus are sized from their parent's layout, at most this many levels
+// deep. A chain of submenus that leads back to a menu whose layout is under
+// way stops there: that menu keeps the place its outermost layout gives it
+// (laid out again further down, it would land below the screen).
+constexpr std::size_t kMaxSubmenuDepth = 16;
+std::vector<std::int16_t> laying_out;  // the layouts under way, outermost first
 
 struct DepthGuard {
-  bool ok;
-  DepthGuard() : ok(submenu_depth < kMaxSubmenuDepth) { ++submenu_depth; }
-  ~DepthGuard() { --submenu_depth; }
+  bool again, ok;
+  explicit DepthGuard(std::int16_t window)
+      : again(std::find(laying_out.begin(), laying_out.end(), window) != laying_out.end()),
+        ok(!again && laying_out.size() < kMaxSubmenuDepth) {
+    laying_out.push_back(window);
+  }
+  ~DepthGuard() { laying_out.pop_back(); }
 };
 
 // Gives the current window its usable area (screen coordinates). The
@@ -45,7 +55,8 @@ void finish_popup(W4Window& w) {
 
 std::int16_t n4calc(std::int16_t window, std::int16_t row, std::int16_t col) {
   if (!check_window(window, "(n4calc)")) return -1;
-  DepthGuard guard;
+  DepthGuard guard(window);
+  if (guard.again) return window;
   if (!guard.ok) return -1;
   std::int16_t caller = w4current(window);
   W4Window* w = w4record(window);
@@ -94,7 +105,8 @@ std::int16_t n4calc(std::int16_t window, std::int16_t row, std::int16_t col) {
 
 int n4pulldown(std::int16_t window) {
   if (!check_window(window, "(n4pulldown)")) return -1;
-  DepthGuard guard;
+  DepthGuard guard(window);
+  if (guard.again) return 0;
   if (!guard.ok) return -1;
   std::int16_t caller = w4current(window);
   W4Window* w = w4record(window);
@@ -129,7 +141,8 @@ int n4pulldown(std::int16_t window) {
 
 int calc_lotus(std::int16_t window, std::int16_t row, std::int16_t col) {
   if (!check_window(window, "(calc_lotus)")) return -1;
-  DepthGuard guard;
+  DepthGuard guard(window);
+  if (guard.again) return 0;
   if (!guard.ok) return -1;
   std::int16_t caller = w4current(window);
   W4Window* w = w4record(window);

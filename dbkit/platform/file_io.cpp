@@ -135,6 +135,7 @@ int file_close(int fd) {
   // A close interrupted by a signal has still released the descriptor on
   // Linux; retrying could close a descriptor opened meanwhile.
   if (sys(::close, fd) != 0 && errno != EINTR) return neg_errno();
+  if (int e = fault_check(FileCall::close)) return -e;
   return 0;
 }
 
@@ -237,6 +238,7 @@ long long file_write_at(int fd, std::span<const unsigned char> in,
 }
 
 long long file_length(int fd) {
+  if (int e = fault_check(FileCall::length)) return -e;
   struct stat st {};
   if (sys(::fstat, fd, &st) != 0) return neg_errno();
   return static_cast<long long>(st.st_size);

@@ -124,9 +124,10 @@ bool file_is(int fd, const std::string& path);
 
 // --- Fault injection --------------------------------------------------------
 // The kinds of call counted: file_read_at, file_write_at, file_truncate,
-// file_lock, file_unlock and file_sync.
-enum class FileCall { read, write, truncate, lock, unlock, sync };
-inline constexpr int kFileCallKinds = 6;
+// file_lock, file_unlock, file_sync, file_length and file_close (a failing
+// close has still closed the descriptor, as close does).
+enum class FileCall { read, write, truncate, lock, unlock, sync, length, close };
+inline constexpr int kFileCallKinds = 8;
 // `error` of file_fault_arm that ends the process instead of failing.
 inline constexpr int kFileFaultKill = 0;
 // Arms one fault for the kind: the `nth` call of that kind from now (1 =

@@ -144,8 +144,9 @@ int d4create_table(const char* name, const D4FieldSpec* fields, int count) {
       fd, std::span<const unsigned char>(reinterpret_cast<const unsigned char*>(bytes.data()),
                                          bytes.size()),
       0);
-  u4file_close(fd);
-  if (wrote != static_cast<long long>(bytes.size())) {
+  // A close that fails may have lost what was written: no table then.
+  const bool closed = u4file_close(fd) == 0;
+  if (wrote != static_cast<long long>(bytes.size()) || !closed) {
     dbkit::platform::file_remove(file);
     w4report(160, file);
     return -1;

@@ -3,6 +3,7 @@
 // close of every table at the end of the program.
 #include <cstring>
 #include <new>
+#include <string>
 #include <vector>
 
 #include "dbkit/platform/file_io.h"
@@ -11,6 +12,7 @@
 #include "dbkit/table/d4_internal.h"
 #include "dbkit/table/index/index_seams.h"
 #include "dbkit/table/u4.h"
+#include "dbkit/window/alloc_fault.h"
 #include "dbkit/window/error.h"
 
 namespace fio = dbkit::platform;
@@ -102,9 +104,9 @@ int load_layout(D4Table* t, int fd, const char* completed) {
 
   t->record_length = static_cast<std::int32_t>(record_length);
   t->field_count = static_cast<std::int16_t>(fields.size());
-  t->fields = new (std::nothrow) F4Field[fields.empty() ? 1 : fields.size()];
+  t->fields = w4alloc_fails() ? nullptr : new (std::nothrow) F4Field[fields.empty() ? 1 : fields.size()];
   std::size_t block = 2 * static_cast<std::size_t>(record_length) + 1;
-  t->previous = new (std::nothrow) unsigned char[block];
+  t->previous = w4alloc_fails() ? nullptr : new (std::nothrow) unsigned char[block];
   if (t->fields == nullptr || t->previous == nullptr) {
     w4report(900);
     return -1;
@@ -142,7 +144,7 @@ std::int16_t open_table(const char* name, bool shared, bool read_only) {
     t->memo_file = -1;
     t->newest_index = -1;
     t->selected_index = -1;
-    t->name = new (std::nothrow) char[whole.size() + 1];
+    t->name = w4alloc_fails() ? nullptr : new (std::nothrow) char[whole.size() + 1];
     if (t->name == nullptr) {
       free_slot(h);
       w4report(900);
@@ -256,8 +258,13 @@ int d4close_current() {
 
   free_buffers(t);
   int fd = t->file;
+  const std::string name = u4file_name(fd);
   free_slot(h, true);
-  if (u4file_close(fd) < 0) failed = true;
+  if (u4file_close(fd) < 0) {
+    // What was written may not have reached the file.
+    w4report(180, name.c_str());
+    failed = true;
+  }
   return failed ? -1 : 0;
 }
 

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <new>
 
+#include "dbkit/window/alloc_fault.h"
 #include "dbkit/window/error.h"
 
 namespace {
@@ -27,6 +28,7 @@ bool add_records(H4Table& t, int count) {
     return false;
   }
   try {
+    if (w4alloc_fails()) throw std::bad_alloc();
     std::size_t bytes = static_cast<std::size_t>(count) *
                         static_cast<std::size_t>(t.record_size > 0 ? t.record_size : 1);
     std::unique_ptr<unsigned char[]> block(new unsigned char[bytes]());

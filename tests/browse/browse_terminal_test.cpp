@@ -34,6 +34,15 @@ std::string run(const std::string& command) {
   return out;
 }
 
+// Waits until the command run in the session has written its status line
+// (`echo done-$? > status.txt` in the working folder).
+void wait_for_status() {
+  procstate::wait_until([] {
+    const std::string text = run("cat status.txt 2>/dev/null");
+    return !text.empty() && text.back() == '\n';
+  });
+}
+
 bool have_tmux() { return std::system("tmux -V >/dev/null 2>&1") == 0; }
 
 class Tmux {
@@ -57,12 +66,21 @@ class Tmux {
         std::to_string(rows));
   }
   void keys(const std::string& k) { run(base() + " send-keys -t " + name_ + " " + k); }
-  bool wait_for(const std::string& text, int ms = 5000) {
-    for (int t = 0; t < ms; t += 50) {
-      if (screen().find(text) != std::string::npos) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return false;
+  bool wait_for(const std::string& text) {
+    return procstate::wait_until([&] { return screen().find(text) != std::string::npos; });
+  }
+  // Waits until the program waits for a key with all it drew shown.
+  bool settled() {
+    return tmuxtest::Session::wait_settled([&] { return pane_pid(); }, [&] { return cells(); });
+  }
+  // The bytes the program waiting for a key has read (-1 when none waits).
+  long long program_read() {
+    const pid_t p = procstate::waiting_process(pane_pid());
+    return p < 0 ? -1 : procstate::chars_read(p);
+  }
+  pid_t pane_pid() {
+    return static_cast<pid_t>(
+        std::atol(run(base() + " display-message -p -t " + name_ + " '#{pane_pid}'").c_str()));
   }
 
  private:
@@ -89,8 +107,7 @@ TEST(BrowseTerminal, DbktoolBrowseAddsARecordThatDumpShows) {
     t.keys("ZED Enter 42 Enter Enter");
     ASSERT_TRUE(t.wait_for("ZED")) << t.screen();
     t.keys("X");
-    for (int i = 0; i < 100 && !std::filesystem::exists("status.txt"); ++i)
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    wait_for_status();
   }
   ASSERT_TRUE(std::filesystem::exists("status.txt"));
   EXPECT_EQ(run("cat status.txt"), "done-0\n");
@@ -133,15 +150,20 @@ TEST(BrowseTerminal, ResizeTooSmallAndBackRepaintsTheSameCells) {
   ASSERT_TRUE(t.wait_for("ANNA")) << t.screen();
   t.keys("Z");  // to the list, which fills the screen's middle
   ASSERT_TRUE(t.wait_for("CARL")) << t.screen();
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  ASSERT_TRUE(t.settled()) << t.screen();
   const std::string before = t.cells(), before_text = t.screen();
   t.resize(60, 20);
   ASSERT_TRUE(t.wait_for("at least 80 x 25 (it is 60 x 20)")) << t.screen();
-  // Keys typed meanwhile are not acted on.
+  // Keys typed meanwhile are not acted on: the key (three bytes) is read
+  // while the terminal is still too small.
+  ASSERT_TRUE(t.settled()) << t.screen();
+  const long long read_before = t.program_read();
+  ASSERT_GE(read_before, 0);
   t.keys("Down");
+  ASSERT_TRUE(procstate::wait_until([&] { return t.program_read() >= read_before + 3; }));
   t.resize(80, 25);
   ASSERT_TRUE(t.wait_for("ANNA")) << t.screen();
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  ASSERT_TRUE(t.settled()) << t.screen();
   EXPECT_EQ(t.screen(), before_text);
   EXPECT_EQ(tmuxtest::cell_grid(t.cells()), tmuxtest::cell_grid(before));
 }
@@ -157,8 +179,7 @@ TEST(BrowseTerminal, UnknownTerminalKindIsRefusedInOneLine) {
     std::filesystem::remove("status.txt");
     Tmux t(dir.path(), std::string("env ") + env + " " + tool +
                            " browse PEOPLE 2>err.txt; echo done-$? > status.txt");
-    for (int i = 0; i < 100 && !std::filesystem::exists("status.txt"); ++i)
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    wait_for_status();
     EXPECT_EQ(run("cat status.txt"), "done-1\n");
     const std::string err = run("cat err.txt");
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
@@ -184,8 +205,7 @@ TEST(BrowseTerminal, UnnamedIndexesAndTheEndingErrorAreToldOnStderr) {
     Tmux t(dir.path(), tool + " browse PEOPLE NAMES 2>err.txt; echo done-$? > status.txt");
     ASSERT_TRUE(t.wait_for("ANNA")) << t.screen();
     t.keys("X");
-    for (int i = 0; i < 100 && !std::filesystem::exists("status.txt"); ++i)
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    wait_for_status();
     EXPECT_EQ(run("cat status.txt"), "done-0\n");
     EXPECT_EQ(run("cat err.txt"), "") << "nothing changed, nothing to tell";
   }
@@ -194,10 +214,10 @@ TEST(BrowseTerminal, UnnamedIndexesAndTheEndingErrorAreToldOnStderr) {
     Tmux t(dir.path(), tool + " browse PEOPLE NAMES 2>err.txt; echo done-$? > status.txt");
     ASSERT_TRUE(t.wait_for("ANNA")) << t.screen();
     t.keys("M C-y ZOE PgDn");
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_TRUE(t.wait_for("ZOE")) << t.screen();
+    ASSERT_TRUE(t.settled()) << t.screen();
     t.keys("X");
-    for (int i = 0; i < 100 && !std::filesystem::exists("status.txt"); ++i)
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    wait_for_status();
     EXPECT_EQ(run("cat status.txt"), "done-0\n");
     EXPECT_EQ(run("cat err.txt"),
               "dbktool: records of PEOPLE.DBF changed; these index files were not kept and are "
@@ -215,8 +235,7 @@ TEST(BrowseTerminal, UnnamedIndexesAndTheEndingErrorAreToldOnStderr) {
     Tmux t(dir.path(), tool + " browse NOPE 2>err.txt; echo done-$? > status.txt");
     ASSERT_TRUE(t.wait_for("Opening File")) << t.screen();
     t.keys("Enter");
-    for (int i = 0; i < 100 && !std::filesystem::exists("status.txt"); ++i)
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    wait_for_status();
     EXPECT_EQ(run("cat status.txt"), "done-1\n");
     EXPECT_EQ(run("cat err.txt"), "dbktool: cannot open NOPE: no such file\n");
   }

@@ -7,7 +7,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -66,7 +65,6 @@ TEST(DumpWhileWriting, TheDumpHoldsNoLockAndEndsWithWholeRecords) {
   screen.set_errors_as_lines(true);
   dbkit::platform::Platform* before = dbkit::platform::set_platform(&screen);
   d4start();
-  const auto t0 = std::chrono::steady_clock::now();
   ASSERT_GE(d4open_shared(table.c_str()), 0);
   ASSERT_EQ(d4hold(-1, 0), 0) << "the dump holds a lock";
   ASSERT_EQ(d4move_to(kRecords / 2), 0);
@@ -77,7 +75,7 @@ TEST(DumpWhileWriting, TheDumpHoldsNoLockAndEndsWithWholeRecords) {
   ASSERT_EQ(d4add_record(), 0);
   ASSERT_EQ(d4release(-1), 0);
   ASSERT_EQ(d4close_every(), 0);
-  EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(2));
+  EXPECT_TRUE(screen.lock_waits().empty()) << "waited for " << screen.lock_waits().front();
   EXPECT_TRUE(screen.error_lines().empty()) << screen.error_lines().back();
   dbkit::platform::set_platform(before);
 

@@ -84,13 +84,11 @@ TEST(CashbookReportsInTmux, TrialBalanceOnTheScreenThenEveryReportToThePrinterFi
     t.keys("X");
     // The report is over when its last byte, a form feed, is in the file and
     // the reports menu is back.
-    auto until = std::chrono::steady_clock::now() + 10s;
     std::string bytes;
-    while (std::chrono::steady_clock::now() < until) {
+    procstate::wait_until([&] {
       bytes = tmuxtest::read_file(printer);
-      if (bytes.size() > before && bytes.back() == '\f' && reports_menu(t.screen())) break;
-      std::this_thread::sleep_for(50ms);
-    }
+      return bytes.size() > before && bytes.back() == '\f' && reports_menu(t.screen());
+    });
     ASSERT_GT(bytes.size(), before) << t.screen();
     EXPECT_EQ(bytes.back(), '\f');
     const std::string printed = bytes.substr(before);

@@ -3,12 +3,10 @@
 // the same cells as before; started with TERM=dumb it refuses in one line.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
-#include <thread>
 
 #include "tests/support/tmux_session.h"
 
@@ -23,7 +21,7 @@ TEST(LedgerResizeInTmux, TooSmallThenBackShowsTheSameCells) {
   t.run_program("invledger", true);
   auto at_menu = [](const std::string& s) { return has(s, "Stock Names & User Valuations"); };
   ASSERT_TRUE(t.wait_for(at_menu)) << t.screen();
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  ASSERT_TRUE(t.settled()) << t.screen();
   const std::string before = t.screen(), before_cells = t.cells();
 
   t.resize(60, 20);
@@ -32,7 +30,7 @@ TEST(LedgerResizeInTmux, TooSmallThenBackShowsTheSameCells) {
   })) << t.screen();
   t.resize(80, 25);
   ASSERT_TRUE(t.wait_for(at_menu)) << t.screen();
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  ASSERT_TRUE(t.settled()) << t.screen();
   EXPECT_EQ(t.screen(), before);
   EXPECT_EQ(tmuxtest::cell_grid(t.cells()), tmuxtest::cell_grid(before_cells));
 }

@@ -73,8 +73,11 @@ TEST_F(LedgerInTmux, WithoutBooksTheBoxSaysHowToMakeThemAndTheProgramEndsWithSta
   for (int report = 0; report < 4; ++report) {
     ASSERT_TRUE(t->wait_for([](const std::string& s) { return has(s, "Opening File"); }))
         << t->screen();
+    ASSERT_TRUE(t->settled()) << t->screen();
+    const std::string shown = t->screen();
     t->keys("Space");
-    std::this_thread::sleep_for(100ms);
+    // The key is taken: the next file's report (or the closing box) is shown.
+    ASSERT_TRUE(t->wait_for([&](const std::string& s) { return s != shown; })) << t->screen();
   }
   ASSERT_TRUE(t->wait_for([](const std::string& s) {
     return has(s, "The books cannot be opened") && has(s, "dbktool init invledger");

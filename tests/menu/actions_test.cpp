@@ -271,6 +271,9 @@ TEST_F(ActionTest, StartItemIsHighlightedFirstAndShownAsHighAsPossible) {
     if (i == 24) h25 = h;
   }
   n4item_start(h25);
+  // A handle that is no item changes nothing.
+  n4item_start(-1);
+  n4item_start(999);
   n4calc(w, 5, 20);  // 18 rows
   EXPECT_EQ(run(w, {k::kEnter}), h25);
   // Items 25..30 fill the last six rows; the page stays full.

@@ -182,3 +182,32 @@ TEST_F(MenuTest, MessageLineFollowsTheHighlight) {
 }
 
 }  // namespace
+
+namespace {
+
+// Captions at the end of a scrolling menu: Down from the last item that can
+// be chosen passes them (wrapping to the first) and End comes back up
+// over them, the highlight always on the row of the item it names.
+TEST_F(MenuTest, CaptionsAtTheEndArePassedAndTheHighlightStaysOnItsItem) {
+  std::int16_t w = w4new(-1, -1, -1, -1);
+  static const char* const texts[] = {"Item 0", "Item 1", "Item 2", "Item 3", "Item 4", "Item 5"};
+  std::vector<std::int16_t> h;
+  for (const char* t : texts) h.push_back(n4item_add(t));  // kept by pointer
+  n4item_skip(n4item_add("-- end"), 1);
+  n4item_skip(n4item_add(""), 1);
+  n4calc(w, 19, 2);  // a page of four rows: screen rows 20 to 23
+  ASSERT_EQ(w4record(w)->rows, 4);
+  auto row = [](const Snapshot& s) { return s.row_with_attr(4, 0x70); };
+  EXPECT_EQ(run(w, {k::kEnd, k::kDown, k::kUp, k::kEnter}), h[5]);
+  ASSERT_EQ(shots.size(), 4u);
+  for (std::size_t i = 0; i < shots.size(); ++i) {
+    const int r = row(shots[i]);
+    ASSERT_GE(r, 20) << i;
+    EXPECT_EQ(shots[i].text(r, 4, 5), "Item ") << i;
+  }
+  EXPECT_EQ(shots[1].text(row(shots[1]), 4, 6), "Item 5");
+  EXPECT_EQ(shots[2].text(row(shots[2]), 4, 6), "Item 0");
+  EXPECT_EQ(shots[3].text(row(shots[3]), 4, 6), "Item 5");
+}
+
+}  // namespace

@@ -209,3 +209,41 @@ TEST_F(MenuTest, EmptyMenuReturnsZeroWithoutShowing) {
 }
 
 }  // namespace
+
+// Submenus are laid out from their parent down to sixteen levels: a deeper
+// chain is cut there (the menus below keep the place they were defined at)
+// and a menu that is its own submenu is laid out once, not without end. The
+// count of levels is back at zero afterwards: a second layout is the same.
+TEST_F(MenuTest, SubmenusDeeperThanSixteenLevelsAreNotLaidOut) {
+  static std::int16_t chain[20];
+  for (int i = 0; i < 20; ++i) chain[i] = w4new(7, 7, 8, 8);
+  for (int i = 0; i < 19; ++i) {
+    w4current(chain[i]);
+    n4item_add("Next");
+    n4item_key_routine(n4open_submenu);
+    n4item_submenu(&chain[i + 1]);
+  }
+  w4current(chain[19]);
+  n4item_add("Last");
+  for (int pass = 0; pass < 2; ++pass) {
+    SCOPED_TRACE(pass);
+    ASSERT_EQ(n4calc(chain[0], 0, 0), chain[0]);
+    // Each level's box starts on the row below its parent's item.
+    for (int i = 0; i < 16; ++i) EXPECT_EQ(w4record(chain[i])->first_row, 1 + 2 * i) << i;
+    for (int i = 16; i < 20; ++i) EXPECT_EQ(w4record(chain[i])->first_row, 7) << i;
+  }
+
+  static std::int16_t self;
+  self = w4new(7, 7, 8, 8);
+  n4item_add("Again");
+  n4item_key_routine(n4open_submenu);
+  n4item_submenu(&self);
+  EXPECT_EQ(n4calc(self, 3, 3), self);
+  EXPECT_EQ(w4record(self)->first_row, 4) << "the outermost layout is the one kept";
+  std::int16_t bar = w4new(-1, -1, -1, -1);
+  n4item_add("Bar");
+  n4item_key_routine(n4open_submenu);
+  n4item_submenu(&self);
+  EXPECT_EQ(n4pulldown(bar), 0);
+  EXPECT_EQ(w4record(self)->first_row, 2);
+}

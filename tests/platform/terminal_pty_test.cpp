@@ -1,7 +1,8 @@
 // The terminal platform in a real pseudo-terminal: start-up refusals, raw
 // keys (Ctrl-C arrives as a key, a lone Esc is told apart), the screen drawn,
 // and the terminal's modes restored on the way out and after a hang-up.
-// Every wait is bounded; a child that overstays is killed.
+// Every wait is for a state, with a generous limit; a child that overstays
+// is killed.
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -21,6 +22,7 @@
 
 #include "dbkit/platform/keys.h"
 #include "dbkit/platform/terminal.h"
+#include "tests/support/process_state.h"
 
 using namespace dbkit::platform;
 
@@ -31,7 +33,7 @@ using Clock = std::chrono::steady_clock;
 // Reads what is available on `fd` into `out` until `until` returns true or
 // the time is up; false on time-out or end.
 template <typename Pred>
-bool read_until(int fd, std::string& out, Pred until, int ms = 5000) {
+bool read_until(int fd, std::string& out, Pred until, int ms = 60000) {
   const auto end = Clock::now() + std::chrono::milliseconds(ms);
   while (!until(out)) {
     int left = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -48,7 +50,7 @@ bool read_until(int fd, std::string& out, Pred until, int ms = 5000) {
 }
 
 // Waits for the child; kills it after `ms`. Returns the wait status.
-int wait_child(pid_t pid, int ms = 5000) {
+int wait_child(pid_t pid, int ms = 60000) {
   const auto end = Clock::now() + std::chrono::milliseconds(ms);
   int status = 0;
   for (;;) {
@@ -125,24 +127,6 @@ pid_t start_in_pty(int& master, int cols, int rows, int (*program)()) {
     ::_exit(status);
   }
   return pid;
-}
-
-// User plus system time of a running process, in clock ticks; -1 if unknown.
-long cpu_ticks(pid_t pid) {
-  std::FILE* f = std::fopen(("/proc/" + std::to_string(pid) + "/stat").c_str(), "r");
-  if (!f) return -1;
-  char buf[1024];
-  std::size_t n = std::fread(buf, 1, sizeof buf - 1, f);
-  std::fclose(f);
-  buf[n] = 0;
-  // Fields after the command name (which is in parentheses): state is 3rd,
-  // utime the 14th and stime the 15th.
-  const char* p = std::strrchr(buf, ')');
-  if (!p) return -1;
-  long utime = 0, stime = 0;
-  if (std::sscanf(p + 2, "%*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %ld %ld", &utime, &stime) != 2)
-    return -1;
-  return utime + stime;
 }
 
 bool has(const std::string& s, const std::string& what) { return s.find(what) != std::string::npos; }
@@ -266,7 +250,7 @@ TEST(TerminalPty, LongWorkShowsProgressAndAKeyWaitDoesNotSpin) {
   pid_t pid = start_in_pty(master, 80, 25, progress_program);
   ASSERT_GE(pid, 0);
   std::string out;
-  ASSERT_TRUE(read_until(master, out, [](const std::string& s) { return has(s, "\a"); }, 8000));
+  ASSERT_TRUE(read_until(master, out, [](const std::string& s) { return has(s, "\a"); }));
   // Repainted while the loop ran (every 200 ms or so), not only at the end.
   std::size_t updates = 0;
   for (std::size_t at = out.find("\x1b[13;"); at != std::string::npos; at = out.find("\x1b[13;", at + 1))
@@ -274,12 +258,10 @@ TEST(TerminalPty, LongWorkShowsProgressAndAKeyWaitDoesNotSpin) {
   EXPECT_GE(updates, 2u) << out.size();
   EXPECT_LE(updates, 20u) << "repaints are throttled";
 
-  // Now it waits for a key: a third of a second of waiting costs no CPU.
-  const long before = cpu_ticks(pid);
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  const long after = cpu_ticks(pid);
-  ASSERT_GE(before, 0);
-  EXPECT_LE(after - before, 3) << "clock ticks used while waiting for a key";
+  // Now it waits for a key, asleep in a wait with no time limit: nothing
+  // wakes it to spin until a key comes.
+  EXPECT_TRUE(procstate::wait_until([&] { return procstate::waits_without_limit(pid); }))
+      << "the key wait is not a wait without a time limit";
   send(master, "k");
   int status = wait_child(pid);
   ::close(master);

@@ -1,7 +1,9 @@
 // A tmux server of a test's own, 80 x 25 without a status line, in a scratch
 // folder: starting a shell command or a built program of the suite in it,
-// sending keys, reading the pane and waiting until it shows something.
-// Header-only; tests that need a real terminal include it.
+// sending keys, reading the pane and waiting until it shows something or
+// until the program in it waits for a key with its screen drawn. Every wait
+// is for a state, with a generous limit. Header-only; tests that need a real
+// terminal include it.
 #pragma once
 
 #include <unistd.h>
@@ -16,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/process_state.h"
 #include "tests/support/scratch_dir.h"
 
 namespace tmuxtest {
@@ -137,7 +140,8 @@ class Session {
   // below it), after `dbktool init NAME --demo` has made demo books there
   // when `demo_books`; the terminal's modes before and after the run and the
   // program's status are kept in before.txt, after.txt and status.txt of the
-  // session's folder.
+  // session's folder (after.txt is written whole, under another name first,
+  // so that once it is there both files are complete).
   void run_program(const std::string& name, bool demo_books,
                    const std::string& folder = std::string()) const {
     const std::filesystem::path here = folder.empty() ? dir_ : dir_ / folder;
@@ -145,7 +149,8 @@ class Session {
     if (demo_books) script += quoted(built("dbktool")) + " init " + name + " --demo >/dev/null && ";
     script += "stty -a > " + quoted((dir_ / "before.txt").string()) + "; " + quoted(built(name)) +
               "; echo $? > " + quoted((dir_ / "status.txt").string()) + "; stty -a > " +
-              quoted((dir_ / "after.txt").string()) + "; sleep 20";
+              quoted((dir_ / "after.tmp").string()) + "; mv " + quoted((dir_ / "after.tmp").string()) +
+              " " + quoted((dir_ / "after.txt").string()) + "; sleep 20";
     start(script);
   }
   // After run_program: waits for the program to end; "" when it ended with
@@ -174,25 +179,45 @@ class Session {
     return shell_output(tmux("display-message -p -t main '#{cursor_x},#{cursor_y}'"));
   }
 
-  // Waits (at most 10 s) until the screen satisfies `ok`.
+  // Waits (at most a generous limit) until the screen satisfies `ok`.
   template <class F>
   bool wait_for(F ok) const {
-    using namespace std::chrono_literals;
-    auto until = std::chrono::steady_clock::now() + 10s;
-    while (std::chrono::steady_clock::now() < until) {
-      if (ok(screen())) return true;
-      std::this_thread::sleep_for(50ms);
-    }
-    return false;
+    return procstate::wait_until([&] { return ok(screen()); });
   }
-  // Waits (at most 10 s) until the file exists in the session's folder.
+  // Waits until the file exists in the session's folder and ends a line (a
+  // status written by `echo $? > name` or a whole file moved there).
   bool wait_for_file(const std::string& name) const {
-    using namespace std::chrono_literals;
-    auto until = std::chrono::steady_clock::now() + 10s;
-    while (!std::filesystem::exists(dir_ / name) && std::chrono::steady_clock::now() < until)
-      std::this_thread::sleep_for(50ms);
-    std::this_thread::sleep_for(100ms);
-    return std::filesystem::exists(dir_ / name);
+    return procstate::wait_until([&] {
+      const std::string text = read_file(dir_ / name);
+      return !text.empty() && text.back() == '\n';
+    });
+  }
+  // Waits until the program in the pane waits for a key and the pane shows
+  // all it was sent: the screen then stays as it is until the next key.
+  bool settled() const {
+    return wait_settled([&] { return pane_pid(); }, [&] { return cells(); });
+  }
+  // The same for any pane: `pid` gives the pane's first process and
+  // `capture` the pane's cells.
+  template <class Pid, class Capture>
+  static bool wait_settled(Pid pid, Capture capture) {
+    std::string last;
+    return procstate::wait_until([&] {
+      if (!procstate::some_waits_without_limit(pid())) {
+        last.clear();
+        return false;
+      }
+      // Two captures alike while the program waits: the terminal has shown
+      // everything the program wrote before it began to wait.
+      std::string now = capture();
+      const bool same = !last.empty() && now == last;
+      last = std::move(now);
+      return same;
+    });
+  }
+  // The pane's first process (the shell running the script).
+  pid_t pane_pid() const {
+    return static_cast<pid_t>(std::atol(shell_output(tmux("display-message -p -t main '#{pane_pid}'")).c_str()));
   }
 
  private:

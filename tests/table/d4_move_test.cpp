@@ -111,6 +111,23 @@ TEST_F(D4MoveTest, StepZeroRereadsAndMoveToEdges) {
   EXPECT_EQ(id(), "3    ");
 }
 
+// A read of record 0 or below is error 140 with the number asked for, the
+// buffer blanked; the next read of a real record is whole again.
+TEST_F(D4MoveTest, ReadingRecordZeroOrBelowIs140) {
+  make_names(3);
+  const std::int16_t t = d4open_table("NAMES");
+  ASSERT_GE(t, 0);
+  for (std::int32_t n : {0, -1}) {
+    SCOPED_TRACE(n);
+    ASSERT_EQ(d4move_to(2), 0);
+    EXPECT_EQ(d4read_record(t, n), -1);
+    EXPECT_EQ(last_error(), report(140, {"NAMES.DBF", "Record: ", n == 0 ? "         0" : "        -1"}));
+    EXPECT_EQ(buffer(), std::string(9, ' '));
+  }
+  EXPECT_EQ(d4read_record(t, 3), 0);
+  EXPECT_EQ(id(), "3    ");
+}
+
 TEST_F(D4MoveTest, CountComesFromTheFileLengthNotTheHeader) {
   make_names(3);
   std::string bytes = d4test::read_file("NAMES.DBF");

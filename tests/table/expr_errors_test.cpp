@@ -1,5 +1,8 @@
 // Failures of compiling and evaluating: every error number the expression
 // module raises with its extra lines, and what a failure leaves behind.
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -162,4 +165,115 @@ TEST_F(ExprTest, WrongTypeReportOnTheScreen) {
   EXPECT_EQ(cell_text(8), "+");
   dbkit::platform::set_platform(before);
   w4reset_system();
+}
+
+// Blocks damaged after compiling are refused with a report (one that ends
+// the program when the damage can only be overwritten memory), never run
+// past their code: a header that is not one, an unknown code, an operator
+// without its values, a text constant whose length runs past the code room.
+namespace {
+
+// The bytes of the block compiled from `text`.
+std::string block_of(const char* text) {
+  char* code = nullptr;
+  const int size = e4make_code(text, &code);
+  if (size < 0) return {};
+  std::string bytes(code, static_cast<std::size_t>(size));
+  std::free(code);
+  return bytes;
+}
+
+std::int16_t int16_at(const std::string& b, std::size_t at) {
+  std::int16_t v;
+  std::memcpy(&v, b.data() + at, sizeof v);
+  return v;
+}
+void put16(std::string& b, std::size_t at, std::int16_t v) { std::memcpy(b.data() + at, &v, sizeof v); }
+
+// Where the code of a block begins: after the text constant of its source
+// and the table reference.
+std::size_t code_start(const std::string& b) { return 4 + static_cast<std::size_t>(int16_at(b, 2)) + 2; }
+
+}  // namespace
+
+TEST_F(ExprTest, DamagedBlocksAreRefusedNotRun) {
+  const std::string plus_texts = block_of("'A'+'B'");
+  const std::string one = block_of("1");
+  ASSERT_FALSE(plus_texts.empty());
+  ASSERT_FALSE(one.empty());
+  const std::int16_t text_code = int16_at(one, 0);   // every block starts with its source text
+  const std::int16_t end_code = int16_at(one, one.size() - 2);
+  const std::size_t start = code_start(plus_texts);
+  // 'A' (2 + 2 + 1 bytes), 'B' (5 bytes), then the concatenation.
+  const std::int16_t concat = int16_at(plus_texts, start + 10);
+
+  struct Damage {
+    const char* what;
+    std::string block;
+    int number;
+    std::vector<std::string> extras;
+  };
+  std::vector<Damage> cases;
+  {
+    std::string b = one;
+    put16(b, 0, 99);
+    cases.push_back({"not a block", b, 510, {}});
+  }
+  {
+    std::string b = one;
+    b[4 + static_cast<std::size_t>(int16_at(b, 2)) - 1] = 'x';  // the source's zero byte
+    cases.push_back({"source not ended", b, 510, {}});
+  }
+  {
+    std::string b = one;
+    put16(b, code_start(b), 0x7ff0);
+    cases.push_back({"unknown code", b, 950, {"e4vary"}});
+  }
+  {
+    std::string b = plus_texts;
+    b.erase(code_start(b), 10);  // the two texts gone, the operator left
+    cases.push_back({"operator without its values", b, 950, {"e4vary"}});
+  }
+  {
+    std::string b = one;
+    put16(b, code_start(b), text_code);
+    put16(b, code_start(b) + 2, -1);
+    cases.push_back({"negative text length", b, 950, {"e4vary"}});
+  }
+  // 'A', a text of n bytes, the concatenation and the end: with n =
+  // kE4CodeRoom - 13 the code takes the whole code room, one more byte and
+  // its end lies past it, which no block may use.
+  auto long_text = [&](int n) {
+    std::string b = plus_texts.substr(0, start + 5);
+    b.resize(b.size() + 4);
+    put16(b, start + 5, text_code);
+    put16(b, start + 7, static_cast<std::int16_t>(n));
+    b += std::string(static_cast<std::size_t>(n), 'x');
+    b.resize(b.size() + 4);
+    put16(b, b.size() - 4, concat);
+    put16(b, b.size() - 2, end_code);
+    return b;
+  };
+  cases.push_back({"code past the code room", long_text(kE4CodeRoom - 12), 950, {"e4vary"}});
+  for (const Damage& d : cases) {
+    SCOPED_TRACE(d.what);
+    const std::size_t before = errors().size();
+    std::string copy = d.block;
+    // 950 (memory overwritten) ends the program; 510 returns the failure.
+    try {
+      EXPECT_EQ(e4vary(copy.data()), nullptr);
+      EXPECT_NE(d.number, 950) << "the program went on";
+    } catch (const dbkit::platform::ProcessExit& e) {
+      EXPECT_EQ(d.number, 950);
+      EXPECT_EQ(e.status, 1);
+    }
+    ASSERT_EQ(errors().size(), before + 1);
+    EXPECT_EQ(errors().back(), report(d.number, d.extras));
+  }
+  // One byte shorter, the code fills the room to its last byte and is run.
+  std::string fits = long_text(kE4CodeRoom - 13);
+  ASSERT_EQ(fits.size() - start, static_cast<std::size_t>(kE4CodeRoom));
+  const char* r = e4vary(fits.data());
+  ASSERT_NE(r, nullptr) << errors().back();
+  EXPECT_EQ(bytes(r), "A" + std::string(kE4CodeRoom - 13, 'x'));
 }

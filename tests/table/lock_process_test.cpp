@@ -4,7 +4,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <set>
 
 #include "d4_fixture.h"
@@ -14,10 +13,16 @@ namespace {
 using d4test::table_bytes;
 using d4test::write_file;
 
-// Waits between lock attempts for a tenth of a second of real time, so that
-// the tests stay short.
+// Waits between lock attempts for a fiftieth of a second of real time, so
+// that the tests stay short; counts the waits and, at the first, writes a
+// byte to `on_first_wait` (when set), which tells the other process to let go.
 struct QuickWait : dbkit::platform::VirtualPlatform {
-  void sleep_seconds(int) override { ::usleep(20000); }
+  void sleep_seconds(int) override {
+    if (++waits == 1 && on_first_wait >= 0) (void)!::write(on_first_wait, "w", 1);
+    ::usleep(20000);
+  }
+  int waits = 0;
+  int on_first_wait = -1;
 };
 
 class LockProcessTest : public d4test::TableTest {
@@ -43,28 +48,33 @@ class LockProcessTest : public d4test::TableTest {
 
 TEST_F(LockProcessTest, HoldWaitsForTheWholeFileUntilTheOtherProcessReleases) {
   write_file("SHARED.DBF", table_bytes({{"ID", 'C', 4}}, {"A", "B"}));
-  int ready[2];
+  // The other process holds the table until this one has begun to wait.
+  int ready[2], go[2];
   ASSERT_EQ(pipe(ready), 0);
+  ASSERT_EQ(pipe(go), 0);
   pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
     close(ready[0]);
+    close(go[1]);
     int code = d4open_table("SHARED") >= 0 ? 0 : 1;
     (void)!write(ready[1], "x", 1);
-    ::usleep(600000);
+    char w;
+    if (read(go[0], &w, 1) != 1) code = 3;
     if (d4close_every() != 0) code = 2;
     _exit(code);
   }
   close(ready[1]);
+  close(go[0]);
   char c;
   ASSERT_EQ(read(ready[0], &c, 1), 1);
   close(ready[0]);
   ASSERT_GE(d4open_shared("SHARED"), 0);
   EXPECT_EQ(d4hold(-1, 0), -2) << "held by the other process";
-  auto start = std::chrono::steady_clock::now();
+  quick_.on_first_wait = go[1];
   EXPECT_EQ(d4hold(-1, 1), 0);
-  double waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  EXPECT_GT(waited, 0.2);
+  close(go[1]);
+  EXPECT_GE(quick_.waits, 1) << "granted only after a wait";
   EXPECT_EQ(current()->lock_state, kD4FileLocked);
   ASSERT_EQ(quick_.lock_waits().size(), 1u);
   EXPECT_EQ(quick_.lock_waits()[0], "SHARED.DBF");

@@ -230,6 +230,9 @@ TEST_F(ErrorWindow, MessageBoxWithoutTitleShowsNothing) {
   screen.fill('.', 7);
   Cells before = screen.cells();
   EXPECT_EQ(w4message(nullptr), -1);
+  const char* lines[] = {"a line"};
+  EXPECT_EQ(w4message_list(nullptr, lines), -1);
+  EXPECT_EQ(w4message_box(nullptr, "a line"), -1);
   EXPECT_EQ(screen.cells(), before);
 }
 

@@ -79,6 +79,35 @@ TEST(RecordTable, ChainsLinkAfterAndReleaseGivesTheNeighbour) {
   EXPECT_EQ(h4free(t, a), -1);  // alone
 }
 
+// A neighbour that is no record in use (outside the table, released, never
+// taken) links nothing: the new record is a chain of one, the other chains
+// stay as they were; a table never created hands out nothing.
+TEST(RecordTable, TakingNextToABadHandleStartsAChainOfOne) {
+  H4Table t;
+  ASSERT_EQ(h4create(t, 4, 8, 2), 0);
+  const std::int16_t a = h4get(t, -1);
+  const std::int16_t b = h4get(t, a);
+  const std::int16_t freed = h4get(t, b);
+  h4free(t, freed);
+  for (std::int16_t bad : {std::int16_t(-7), std::int16_t(3), std::int16_t(200), freed}) {
+    SCOPED_TRACE(bad);
+    for (bool before : {false, true}) {
+      const std::int16_t h = before ? h4get_before(t, bad) : h4get(t, bad);
+      ASSERT_GE(h, 0);
+      EXPECT_EQ(h4next(t, h), -1);
+      EXPECT_EQ(h4prev(t, h), -1);
+      EXPECT_EQ(h4next(t, a), b);
+      EXPECT_EQ(h4prev(t, b), a);
+      EXPECT_EQ(h4next(t, b), -1);
+      h4free(t, h);
+    }
+  }
+  EXPECT_EQ(h4records_in_use(t), 2);
+  H4Table never;
+  EXPECT_EQ(h4get(never, -1), -1);
+  EXPECT_EQ(h4get_before(never, -1), -1);
+}
+
 TEST(RecordTable, ReleasingAChainReleasesEveryLinkedRecord) {
   H4Table t;
   ASSERT_EQ(h4create(t, 6, 8, 1), 0);

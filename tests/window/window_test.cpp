@@ -289,9 +289,11 @@ TEST_F(WindowTest, ClearRowsAndScroll) {
 
   w4put_text(0, 0, "row0");
   w4put_text(1, 0, "row1");
+  w4put_text(1, 9, "|");  // the last column scrolls with the rest
   w4scroll_lines(1);
-  EXPECT_EQ(screen.text(2, 2, 4), "row1");
+  EXPECT_EQ(screen.text(2, 2, 10), "row1     |");
   EXPECT_EQ(screen.text(5, 2, 4), "    ");
+  EXPECT_EQ(screen.text(2, 12, 1), ".") << "and nothing right of it";
   w4scroll_lines(-2);
   EXPECT_EQ(screen.text(4, 2, 4), "row1");
   w4scroll_lines(4);  // at least the rows: clears
@@ -314,7 +316,7 @@ TEST_F(WindowTest, ClearingTheWholeScreenStartsTheWindowSystem) {
 TEST_F(WindowTest, CursorPlacementHidingAndShape) {
   w4new(3, 4, 10, 20);
   w4set_border(kW4SingleFrame, 7);
-  w4place_cursor(2, 3);
+  EXPECT_EQ(w4place_cursor(2, 3), 0);
   EXPECT_TRUE(screen.cursor_visible());
   EXPECT_EQ(screen.cursor_row(), 6);
   EXPECT_EQ(screen.cursor_col(), 8);
@@ -323,6 +325,69 @@ TEST_F(WindowTest, CursorPlacementHidingAndShape) {
   w4cursor_shape(6, 7);
   EXPECT_EQ(screen.cursor_first_line(), 6);
   EXPECT_EQ(screen.cursor_last_line(), 7);
+}
+
+// A cursor placed off the screen goes below its last row or past its last
+// column, the other coordinate at 0, so that none is seen anywhere.
+TEST_F(WindowTest, ACursorPlacedOffTheScreenIsPutPastItsEdge) {
+  w4new(3, 4, 10, 20);
+  struct Case {
+    std::int16_t row, col;
+    int screen_row, screen_col;
+  };
+  for (const Case& c : {Case{-1, 0, 25, 0}, Case{-1, 7, 25, 0}, Case{0, -1, 0, 80},
+                        Case{4, -3, 0, 80}, Case{-2, -2, 25, 80}}) {
+    SCOPED_TRACE(std::to_string(c.row) + "," + std::to_string(c.col));
+    EXPECT_EQ(w4place_cursor(c.row, c.col), 0);
+    EXPECT_EQ(screen.cursor_row(), c.screen_row);
+    EXPECT_EQ(screen.cursor_col(), c.screen_col);
+  }
+}
+
+// A message line placed above or below the screen shows nothing and writes
+// nothing.
+TEST_F(WindowTest, AMessageLineOffTheScreenWritesNothing) {
+  w4new(3, 4, 10, 20);
+  screen.fill('.', 7);
+  const std::string before = screen.screen_text();
+  for (std::int16_t row : {std::int16_t(25), std::int16_t(-1)}) {
+    w4set_menu_message_line(row, 0);
+    EXPECT_EQ(w4menu_message("off the screen"), 0);
+    EXPECT_EQ(screen.screen_text(), before) << row;
+  }
+  w4set_menu_message_line(24, 70);  // cut at the end of display memory
+  EXPECT_EQ(w4menu_message("ends past the last cell"), 0);
+  EXPECT_EQ(screen.text(24, 70), "ends past ");
+}
+
+// A framed window shown before it was placed takes the screen inside its
+// frame; widening a window that keeps its image keeps the new columns too.
+TEST_F(WindowTest, UnplacedFramedWindowsAndWidenedImages) {
+  std::int16_t v = w4new(0, 0, 3, 3);
+  w4set_border(kW4SingleFrame, 7);
+  W4Window* r = w4record(v);
+  r->first_row = r->first_col = -2;  // the frame's corner at -1
+  r->rows = r->cols = -3;
+  w4show(v);
+  EXPECT_EQ(r->first_row, 1);
+  EXPECT_EQ(r->first_col, 1);
+  EXPECT_EQ(r->rows, 23);
+  EXPECT_EQ(r->cols, 78);
+  EXPECT_EQ(r->image_size, 23 * 78 * 2);
+  EXPECT_EQ(screen.ch(24, 79), 0331);
+  w4hide(v);
+
+  std::int16_t w = w4new(5, 5, 6, 9);
+  w4keep_image();
+  EXPECT_EQ(w4set_cols(30), 30);
+  EXPECT_EQ(w4record(w)->image_size, 2 * 30 * 2);
+  w4show(w);
+  w4put_text(1, 25, "TAIL");
+  std::int16_t cover = w4new(4, 0, 8, 79);
+  w4show(cover);
+  EXPECT_EQ(screen.text(6, 30, 4), "    ");
+  w4show(w);  // back to the front from its image, the new columns included
+  EXPECT_EQ(screen.text(6, 30, 4), "TAIL");
 }
 
 TEST_F(WindowTest, CursorShapeIsScaledOnAMonochromeDisplay) {

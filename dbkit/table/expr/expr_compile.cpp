@@ -8,6 +8,7 @@
 #include <string>
 
 #include "dbkit/table/expr/expr_internal.h"
+#include "dbkit/window/alloc_fault.h"
 #include "dbkit/window/error.h"
 #include "dbkit/window/numtext.h"
 
@@ -362,7 +363,7 @@ int e4make_code(const char* text, char** code) {
   Compiler c(text);
   int size = c.build();
   if (size < 0) return -1;
-  char* block = static_cast<char*>(std::malloc(static_cast<std::size_t>(size)));
+  char* block = w4alloc_fails() ? nullptr : static_cast<char*>(std::malloc(static_cast<std::size_t>(size)));
   if (!block) {
     w4report(900);
     return -1;

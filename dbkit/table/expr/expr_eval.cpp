@@ -97,7 +97,8 @@ char* e4vary(const char* block) {
 
   const char* at = h.code;
   for (;;) {
-    int size = instruction_size(at, kE4CodeRoom);
+    // No instruction reaches past the code room, wherever it starts.
+    int size = instruction_size(at, kE4CodeRoom - (at - h.code));
     if (size < 0) {
       w4report(950, "e4vary");
       return nullptr;

@@ -13,6 +13,7 @@
 #include "dbkit/table/index/index.h"
 #include "dbkit/table/index/index_internal.h"
 #include "dbkit/table/u4.h"
+#include "dbkit/window/alloc_fault.h"
 #include "dbkit/window/error.h"
 
 using namespace dbkit::ndx;
@@ -78,7 +79,7 @@ std::int16_t open_index(const char* name, bool refuse_marked_index) {
   if (i < 0) return -1;
   IndexRecord* x = index_rec(i);
   const std::string known = stored_name(whole);
-  x->name = static_cast<char*>(std::malloc(known.size() + 1));
+  x->name = w4alloc_fails() ? nullptr : static_cast<char*>(std::malloc(known.size() + 1));
   if (!x->name) {
     h4free(index_table(), i);
     w4report(900);

@@ -65,7 +65,9 @@ int i4seam_reset() {
   IndexState& s = index_state();
   int rc = 0;
   // Indexes still open here belong to no table (a table's close closes its
-  // own): their files are closed and their code released, nothing written.
+  // own, and an open ended half-way by a fatal report is on no table's
+  // list): their files are closed and their code and name released,
+  // nothing written.
   if (h4created(s.indexes))
     for (int h = 0; h < h4count(s.indexes); ++h) {
       IndexRecord* x = index_rec(static_cast<std::int16_t>(h));
@@ -73,6 +75,7 @@ int i4seam_reset() {
       if (x->file >= 0 && u4file_close(x->file) < 0) rc = -1;
       std::free(x->code);
       x->code = nullptr;
+      i4release_name(x);
     }
   s = IndexState{};
   i4seam_reset_left_out();
