@@ -173,7 +173,7 @@ TEST(LedgerReportErrorInTmux, ReportStoppedByAnErrorSaysSoOnTheScreen) {
   const std::string dbktool = std::string(DBKIT_BINARY_DIR) + "/dbktool";
   tmuxtest::Session t("invledger_report_error");
   t.start("cd " + tmuxtest::quoted(t.dir().string()) + " && " + tmuxtest::quoted(dbktool) +
-          " init invledger --demo >/dev/null && touch ready.txt && "
+          " init invledger --demo >/dev/null && echo ready > ready.txt && "
           "while [ ! -f go.txt ]; do sleep 0.1; done && " +
           tmuxtest::quoted(program) + "; echo $? > status.txt; sleep 30");
   ASSERT_TRUE(t.wait_for_file("ready.txt")) << t.screen();
