@@ -218,6 +218,14 @@ TEST_F(ExprFieldsTest, FunctionsOfTheExpressionsTable) {
   ASSERT_EQ(d4move_to(1), 0);
   EXPECT_EQ(logical(e4vary(deleted)), 0);
   EXPECT_EQ(bytes(e4vary(flag)), " ");
+  // Once the table is closed, its blocks see no record: none counted, none
+  // current, none deleted.
+  d4current(people_);
+  ASSERT_EQ(d4close_current(), 0);
+  EXPECT_DOUBLE_EQ(real(e4vary(count)), 0.0);
+  EXPECT_DOUBLE_EQ(real(e4vary(recno)), 0.0);
+  EXPECT_EQ(logical(e4vary(deleted)), 0);
+  EXPECT_EQ(bytes(e4vary(flag)), " ");
   for (char* c : {recno, count, deleted, flag}) std::free(c);
   EXPECT_TRUE(errors().empty()) << errors().front();
 }

@@ -2,7 +2,8 @@
 // index fails and leaves the open indexes as they were; a table without
 // indexes has no first one; a key longer than 100 characters is refused;
 // an index emptied by hand on a table with records is found empty and its
-// records missing, and a rebuild fills it again.
+// records missing, and a rebuild fills it again; checking an index that
+// cannot be opened is one problem that says why, and no table open another.
 #include <unistd.h>
 
 #include "index_fixture.h"
@@ -120,6 +121,28 @@ TEST_F(IndexCallsTest, AnIndexEmptiedByHandIsEmptyAndItsRecordsMissing) {
   EXPECT_EQ(d4seek_text("ANNA"), 1) << "a key begins with it";
   EXPECT_EQ(d4record_number(), 2);
   expect_index_matches(x, "NAME");
+}
+
+TEST_F(IndexCallsTest, CheckingAnIndexThatCannotBeOpenedIsOneProblem) {
+  std::vector<std::string> problems;
+  EXPECT_EQ(i4check_index("NAMES", &problems), 1);
+  EXPECT_EQ(problems, (std::vector<std::string>{"no table is open"}));
+  make_people();
+  problems.clear();
+  EXPECT_EQ(i4check_index("MISSING", &problems), 1);
+  ASSERT_EQ(problems.size(), 1u);
+  EXPECT_EQ(problems[0].rfind("cannot open the index MISSING.NDX: ", 0), 0u) << problems[0];
+  EXPECT_GT(problems[0].size(), std::string("cannot open the index MISSING.NDX: ").size())
+      << "with the reason";
+  // A file that is no index: opened, refused, and its structure told.
+  d4test::write_file("JUNK.NDX", std::string(100, 'j'));
+  problems.clear();
+  EXPECT_GE(i4check_index("JUNK", &problems), 2);
+  ASSERT_FALSE(problems.empty());
+  EXPECT_EQ(problems[0], "cannot open the index JUNK");
+  EXPECT_NE(std::find(problems.begin(), problems.end(), "header: shorter than 280 bytes"),
+            problems.end());
+  EXPECT_EQ(i4indexes_open(), 0);
 }
 
 }  // namespace

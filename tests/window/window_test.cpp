@@ -282,6 +282,8 @@ TEST_F(WindowTest, ClearRowsAndScroll) {
   w4clear_rows(1);
   EXPECT_EQ(screen.text(2, 2, 10), "..........");
   EXPECT_EQ(screen.text(3, 2, 10), "          ");
+  EXPECT_EQ(screen.text(5, 2, 10), "          ");
+  EXPECT_EQ(screen.text(6, 2, 10), "..........") << "nothing below the window";
   EXPECT_EQ(screen.attr(5, 11), 0x1E);
   EXPECT_EQ(screen.text(3, 12, 1), ".");
   EXPECT_EQ(w4cursor_row(), 1);
@@ -305,6 +307,18 @@ TEST_F(WindowTest, ClearRowsAndScroll) {
     EXPECT_EQ(screen.attr(r, 79), 7);
   }
   EXPECT_TRUE(w4is_window(1));
+}
+
+// A window of one row keeps what it covered like any other.
+TEST_F(WindowTest, AOneRowPopUpRestoresTheCellsItCovered) {
+  screen.fill('.', 0x07);
+  std::int16_t w = w4new(10, 5, 10, 30);
+  w4save_under();
+  w4show(w);
+  w4put_text(0, 0, "one row");
+  EXPECT_EQ(screen.text(10, 5, 7), "one row");
+  w4hide(w);
+  EXPECT_EQ(screen.text(10, 5, 26), std::string(26, '.'));
 }
 
 TEST_F(WindowTest, ClearingTheWholeScreenStartsTheWindowSystem) {
@@ -350,6 +364,7 @@ TEST_F(WindowTest, AMessageLineOffTheScreenWritesNothing) {
   w4new(3, 4, 10, 20);
   screen.fill('.', 7);
   const std::string before = screen.screen_text();
+  EXPECT_EQ(w4menu_message(""), 0) << "nothing shown, nothing to blank";
   for (std::int16_t row : {std::int16_t(25), std::int16_t(-1)}) {
     w4set_menu_message_line(row, 0);
     EXPECT_EQ(w4menu_message("off the screen"), 0);
