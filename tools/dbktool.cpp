@@ -44,10 +44,11 @@ void ensure_registered() {
 std::string help_text() {
   std::string s =
       "usage: dbktool COMMAND ARGUMENTS...\n"
-      "Creates, inspects and fills dBASE III tables (.DBF) for the bookkeeping\n"
-      "programs. A TABLE name gets \".DBF\" when it has no extension; its last\n"
-      "component is upper-cased, and a file whose name differs only in case is\n"
-      "found too.\n\n"
+      "Creates, inspects, fills and mends dBASE III tables (.DBF) and indexes\n"
+      "(.NDX) for the bookkeeping programs, exports their books as ledger\n"
+      "journals and prints their printer file. A TABLE name gets \".DBF\" when\n"
+      "it has no extension; its last component is upper-cased, and a file\n"
+      "whose name differs only in case is found too.\n\n"
       "Commands:\n";
   for (const DbktoolCommand& c : table()) {
     s += "  dbktool ";
