@@ -70,6 +70,12 @@ std::string table_fit_problem(std::int16_t table, const std::string& as_named) {
   const std::string name = d4name_of(table) ? d4name_of(table) : as_named;
   if (d4length_fit(table, &fit) < 0) return name + ": its length cannot be measured";
   if (fit.fits) return "";
+  // Another process holds the append area: a writer between an append and
+  // its count makes the length look wrong for a moment, so that is no
+  // verdict on the table.
+  if (fit.unlocked)
+    return name + ": " + u4holder_text(fit.holder) +
+           ", which may be adding records now; run the command again later (--wait to wait)";
   return name + ": " + books_table_misfit(fit) +
          " (dbktool check --repair " + as_named + " keeps the whole records)";
 }

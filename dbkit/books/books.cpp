@@ -87,8 +87,16 @@ std::int16_t books_open_table(BooksOpening& b, const char* name, bool shared) {
   if (b.table_opened) {
     b.opened.push_back(t);
     D4LengthFit fit;
-    if (d4length_fit(t, &fit) < 0)
+    const int measured = d4length_fit(t, &fit);
+    if (measured < 0 && u4lock_given_up()) {
+      // The wait for a writer to finish its append was given up.
+      b.busy.push_back(b.table + ": " + u4holder_text(u4last_busy().holder));
+      books_refuse_to_start(b);
+    }
+    if (measured < 0)
       b.damaged_tables.emplace_back(b.table, "its length cannot be measured");
+    else if (!fit.fits && fit.unlocked)
+      b.busy.push_back(b.table + ": " + u4holder_text(fit.holder));
     else if (!fit.fits)
       b.damaged_tables.emplace_back(b.table, books_table_misfit(fit));
   }
