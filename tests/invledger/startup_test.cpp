@@ -76,7 +76,8 @@ void make_invest4_without_priceb() {
   testbooks::InitResult r = testbooks::dbktool(
       {"create", "INVEST4", "STNAME:C:20", "STOCKNO:N:2:0", "PRICEA:N:9:4"});
   ASSERT_EQ(r.status, 0);
-  testbooks::make_books("invledger");
+  // Not by init, which names the missing field and fails.
+  ASSERT_EQ(testbooks::dbktool({"index", "INV8", "INVEST4", "STOCKNO"}).status, 0);
 }
 
 TEST_F(LedgerStartup, MissingBooksAreReportedThenNamedInTheBoxAndTheProgramEnds) {
