@@ -184,6 +184,25 @@ TEST_F(BusyBooks, ALengthMisfitWhileAWriterHoldsTheTableIsToldAsInUse) {
   EXPECT_EQ(status_of(tool), 0) << slurp(dir_ / "err.txt");
   EXPECT_EQ(slurp(dir_ / "out.txt"), "TK.NDX: sound, every record indexed\n");
 
+  // Cut short while held (a pack between its cut and its count): info and
+  // dump say the table is in use, not cut short.
+  {
+    hold("T.DBF", kBase);
+    const std::string two = body.substr(0, body.size() - 1 - 5);
+    ASSERT_EQ(fio::file_truncate(held_[0], static_cast<long long>(two.size())), 0);
+    const std::string in_use =
+        "dbktool: T.DBF holds fewer records than its header counts, but it is in use by "
+        "process " + pid_ + ", which may be changing it now; run the command again later "
+        "(--wait to wait)\n";
+    EXPECT_EQ(run("info T"), 1);
+    EXPECT_EQ(err, in_use);
+    EXPECT_EQ(run("dump T"), 1);
+    EXPECT_EQ(err, in_use);
+    let_go();
+    EXPECT_EQ(run("info T"), 1);
+    EXPECT_NE(err.find("T.DBF is cut short"), std::string::npos) << err;
+  }
+
   // Left cut in a record with nobody holding it, the misfit is damage.
   std::ofstream(dir_ / "T.DBF", std::ios::binary | std::ios::trunc)
       << body.substr(0, body.size() - 1) << " DD";
