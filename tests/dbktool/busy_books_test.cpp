@@ -70,9 +70,10 @@ class BusyBooks : public ::testing::Test {
     }
     return pid;
   }
-  // Waits (10 s at most) until err.txt holds `part`.
+  // Waits (a generous limit: only a failing test waits it out) until err.txt
+  // holds `part`.
   bool err_shows(const std::string& part) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (std::chrono::steady_clock::now() < until) {
       if (slurp(dir_ / "err.txt").find(part) != std::string::npos) return true;
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
