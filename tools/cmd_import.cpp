@@ -381,6 +381,10 @@ int import_rows(const ImportArgs& a) {
     } else {
       m += "; the table is as before the import";
     }
+    D4LengthFit fit;
+    if (d4length_fit(w.table, &fit) == 0 && fit.whole_records < fit.header_count)
+      m += "; it holds fewer whole records than its header counts: restore it from a backup "
+           "copy, or keep its whole records with: dbktool check --repair " + a.table;
     const std::vector<std::string> marked = marked_of(w.kept);
     if (!marked.empty()) {
       std::string command = "dbktool reindex " + t->name;

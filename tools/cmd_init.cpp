@@ -3,7 +3,9 @@
 // made (empty but for its starting records) and each missing index is built
 // from its table; an existing file is never changed (an index kept for a
 // table made anew is checked against it, and one that does not fit fails
-// the command with the way to mend it). With --demo, in a
+// the command with the way to mend it). The files that were there are then
+// checked as the programs' start-up checks them, each damaged one named
+// with its mending command (status 1). With --demo, in a
 // folder holding none of the books' files, every table is made with the
 // demo records and every index built on them.
 #include <cstring>
@@ -12,10 +14,12 @@
 
 #include "dbkit/platform/directory.h"
 #include "dbkit/platform/file_io.h"
+#include "dbkit/platform/platform.h"
 #include "dbkit/table/d4.h"
 #include "dbkit/table/index/index.h"
 #include "dbkit/table/index/index_check.h"
 #include "dbkit/table/u4.h"
+#include "tools/books_check.h"
 #include "tools/books_demo.h"
 #include "tools/books_schema.h"
 #include "tools/dbktool.h"
@@ -239,6 +243,14 @@ int init_books(const std::string& program, const BooksSchema& schema, bool demo,
     }
     make_indexes(t, made);
     i4write_back(-1);
+  }
+  // The files that were there are checked as the programs check them at
+  // start-up: books init leaves damaged would not open in the program.
+  const std::vector<std::string> damage = books_damage_lines(program, schema);
+  if (!damage.empty()) {
+    made.fail("the books of " + program + " in " + where +
+              " are damaged; the program will not start on them:");
+    for (const std::string& line : damage) fio::platform().error_line(line);
   }
   if (made.files == 0 && made.status == kDbktoolOk)
     made.out += "nothing was missing: the books of " + program + " are all in " + where + "\n";

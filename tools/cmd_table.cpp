@@ -8,6 +8,7 @@
 #include "dbkit/platform/file_io.h"
 #include "dbkit/table/d4.h"
 #include "dbkit/table/date.h"
+#include "dbkit/table/u4.h"
 #include "tools/cmd_table.h"
 #include "tools/csv.h"
 #include "tools/dbktool.h"
@@ -55,10 +56,17 @@ std::uint32_t header_count(const TableView* t) {
 
 // A table whose file holds fewer whole records than its header counts was
 // cut short: what is read from it is not all the table held. The message,
-// or "" when the file holds them all.
-std::string cut_short(const TableView* t, std::int32_t whole) {
+// or "" when the file holds them all. While another process holds the
+// table's append area (a writer part-way through a change) that is no
+// verdict: the message says so instead.
+std::string cut_short(const TableView* t, std::int32_t whole, std::int16_t table) {
   const std::uint32_t stored = header_count(t);
   if (whole < 0 || stored <= static_cast<std::uint32_t>(whole)) return "";
+  D4LengthFit fit;
+  if (d4length_fit(table, &fit) == 0 && fit.unlocked)
+    return t->name + " holds fewer records than its header counts, but it is " +
+           u4holder_text(fit.holder) +
+           ", which may be changing it now; run the command again later (--wait to wait)";
   return t->name + " is cut short: its header counts " + std::to_string(stored) +
          " records, the file holds " + std::to_string(whole) +
          " whole ones (restore it from a backup, or `dbktool check --repair " + t->name +
@@ -106,7 +114,7 @@ int dbktool_info(const std::vector<std::string>& args) {
          "\n";
   }
   dbktool_print(s);
-  if (const std::string why = cut_short(t, whole); !why.empty()) return dbktool_fail(why);
+  if (const std::string why = cut_short(t, whole, look.table); !why.empty()) return dbktool_fail(why);
   return kDbktoolOk;
 }
 
@@ -139,7 +147,7 @@ int dbktool_dump(const std::vector<std::string>& args) {
   if (!index_name.empty() && dbktool_index_opener()(index_name.c_str()) < 0)
     return dbktool_fail(OpenTable::failure("the index " + index_name));
   // Said first, so that a dump cut off with the file is never taken for all.
-  const std::string short_of = cut_short(t, d4record_count());
+  const std::string short_of = cut_short(t, d4record_count(), look.table);
   if (!short_of.empty()) dbktool_fail(short_of);
 
   // Text leaves in UTF-8, from the code page the table says it holds.

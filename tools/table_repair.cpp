@@ -1,57 +1,31 @@
 // The count repair of dbktool: measuring a table against its header,
 // finding the indexes that go with it (those named, else those the books
-// schema gives a table of that name, when their files are in its folder),
+// pair with the table, when their files are in its folder),
 // marking them and setting the count to the whole records there, with the
 // loss said before it is made final.
 #include "tools/table_repair.h"
 
-#include <algorithm>
-
 #include "dbkit/books/books.h"
-#include "dbkit/platform/file_io.h"
 #include "dbkit/table/d4.h"
 #include "dbkit/table/index/index.h"
 #include "dbkit/table/u4.h"
-#include "dbkit/window/numtext.h"
-#include "tools/books_schema.h"
+#include "tools/book_pairs.h"
 #include "tools/dbktool.h"
 #include "tools/open_table.h"
-
-namespace fio = dbkit::platform;
 
 namespace {
 
 constexpr const char* kUsage = "check --repair TABLE [INDEX...]";
 
-std::string base_name(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  std::string b = slash == std::string::npos ? path : path.substr(slash + 1);
-  const std::size_t dot = b.rfind('.');
-  if (dot != std::string::npos) b = b.substr(0, dot);
-  return c4upper_copy(b);
-}
-
-std::string folder_of(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  return slash == std::string::npos ? "" : path.substr(0, slash + 1);
-}
-
-// The index names the books schemas give a table of this name, each with
-// the table's folder before it, when its file is there.
+// The indexes the books pair with the table, found in its folder, each
+// named as a command takes it: the folder and the name as found, less the
+// extension.
 std::vector<std::string> schema_indexes(const std::string& table) {
   std::vector<std::string> found;
-  const std::string name = base_name(table);
-  for (int s = 0; s < kBooksSchemaSourceCount; ++s) {
-    BooksSchema schema;
-    if (!books_schema_read(kBooksSchemaSources[s].text, schema).empty()) continue;
-    for (const SchemaTable& t : schema.tables) {
-      if (t.name != name) continue;
-      for (const SchemaIndex& x : t.indexes) {
-        const std::string file = folder_of(table) + x.name;
-        if (fio::file_exists(fio::file_resolve_case(u4complete_name(file.c_str(), ".NDX"))))
-          found.push_back(file);
-      }
-    }
+  for (std::string path : book_pairs_of_table(table).indexes) {
+    const std::size_t dot = path.rfind('.');
+    if (dot != std::string::npos && path.find('/', dot) == std::string::npos) path.resize(dot);
+    found.push_back(path);
   }
   return found;
 }
@@ -70,6 +44,12 @@ std::string table_fit_problem(std::int16_t table, const std::string& as_named) {
   const std::string name = d4name_of(table) ? d4name_of(table) : as_named;
   if (d4length_fit(table, &fit) < 0) return name + ": its length cannot be measured";
   if (fit.fits) return "";
+  // Another process holds the append area: a writer between an append and
+  // its count makes the length look wrong for a moment, so that is no
+  // verdict on the table.
+  if (fit.unlocked)
+    return name + ": " + u4holder_text(fit.holder) +
+           ", which may be adding records now; run the command again later (--wait to wait)";
   return name + ": " + books_table_misfit(fit) +
          " (dbktool check --repair " + as_named + " keeps the whole records)";
 }

@@ -82,13 +82,29 @@ void reindex_commands(const std::vector<std::pair<std::string, std::string>>& in
 
 std::int16_t books_open_table(BooksOpening& b, const char* name, bool shared) {
   b.table = completed(name, ".DBF");
+  // A stopped import is not taken back behind the user's back (a whole-file
+  // open would) nor left as a bare refusal (a shared open would): the box
+  // names it and the command that takes it back and says how many records.
+  if (d4append_unfinished(name) == 1) {
+    b.table_opened = false;
+    b.unfinished_imports.push_back({b.table, {}});
+    return -1;
+  }
   const std::int16_t t = shared ? d4open_shared(name) : d4open_table(name);
   b.table_opened = t >= 0;
   if (b.table_opened) {
     b.opened.push_back(t);
     D4LengthFit fit;
-    if (d4length_fit(t, &fit) < 0)
+    const int measured = d4length_fit(t, &fit);
+    if (measured < 0 && u4lock_given_up()) {
+      // The wait for a writer to finish its append was given up.
+      b.busy.push_back(b.table + ": " + u4holder_text(u4last_busy().holder));
+      books_refuse_to_start(b);
+    }
+    if (measured < 0)
       b.damaged_tables.emplace_back(b.table, "its length cannot be measured");
+    else if (!fit.fits && fit.unlocked)
+      b.busy.push_back(b.table + ": " + u4holder_text(fit.holder));
     else if (!fit.fits)
       b.damaged_tables.emplace_back(b.table, books_table_misfit(fit));
   }
@@ -114,6 +130,8 @@ std::int16_t books_open_index(BooksOpening& b, const char* name) {
   if (!b.table_opened) {
     if (!b.unfinished_packs.empty() && b.unfinished_packs.back().first == b.table)
       b.unfinished_packs.back().second.push_back(without_ext(file));
+    else if (!b.unfinished_imports.empty() && b.unfinished_imports.back().first == b.table)
+      b.unfinished_imports.back().second.push_back(without_ext(file));
     else if (present(file))
       b.untried_indexes.emplace_back(file, b.table);
     else
@@ -155,7 +173,8 @@ std::int32_t books_field(BooksOpening& b, const char* name) {
 bool books_complete(const BooksOpening& b) {
   return b.missing.empty() && b.unopened.empty() && b.refused_tables.empty() &&
          b.refused_indexes.empty() && b.half_changed_indexes.empty() &&
-         b.untried_indexes.empty() && b.unfinished_packs.empty() && b.missing_fields.empty() &&
+         b.untried_indexes.empty() && b.unfinished_packs.empty() &&
+         b.unfinished_imports.empty() && b.missing_fields.empty() &&
          b.damaged_tables.empty() && b.damaged_indexes.empty() && b.busy.empty();
 }
 
@@ -252,6 +271,20 @@ std::vector<std::string> books_missing_lines(const BooksOpening& b) {
     lines.push_back("Finish each with:");
     for (const auto& [table, indexes] : b.unfinished_packs) {
       std::string command = "  dbktool reindex " + without_ext(table);
+      for (const std::string& i : indexes) command += " " + i;
+      lines.push_back(command);
+    }
+  }
+  if (!b.unfinished_imports.empty()) {
+    // The check opens the table alone, which cuts the import's records off,
+    // says how many, and then checks the indexes against what is left.
+    lines.push_back("An import into these tables stopped part-way:");
+    std::vector<std::string> names;
+    for (const auto& [table, indexes] : b.unfinished_imports) names.push_back(table);
+    wrapped(names, lines);
+    lines.push_back("Take its records back (the table is then as before it) with:");
+    for (const auto& [table, indexes] : b.unfinished_imports) {
+      std::string command = "  dbktool check " + without_ext(table);
       for (const std::string& i : indexes) command += " " + i;
       lines.push_back(command);
     }

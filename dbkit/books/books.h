@@ -55,6 +55,11 @@ struct BooksOpening {
   // finishes the pack; each with the names of its indexes (without
   // extension), which the pack left to be rebuilt, for `dbktool reindex`.
   std::vector<std::pair<std::string, std::vector<std::string>>> unfinished_packs;
+  // Tables an import was stopped in part-way (their append side file is
+  // there), not opened: a whole-file open takes the import's records back,
+  // and that is left to `dbktool check`, which says how many it cut off.
+  // Each with the names of its indexes (without extension) to check after.
+  std::vector<std::pair<std::string, std::vector<std::string>>> unfinished_imports;
   // Tables whose file length does not fit their header's record count,
   // each with what was measured: {"INVEST2.DBF", "9 whole records, its
   // header counts 15"}.

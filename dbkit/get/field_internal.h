@@ -55,6 +55,13 @@ int previous_editable(std::string_view pic, int p);
 // picture refuses it. `type` is the field's type.
 int accept_char(char type, std::string_view pic, int p, int c);
 
+// True when `c` typed at p in a date field only separates the date's parts,
+// as "30 12 90" is typed for 30/12/90: a blank or '/' at the first place of
+// the day, month or year, which follows one literal after another part whose
+// every place holds a digit. The cursor already stands there (a literal is
+// passed by itself), so nothing is stored; a blank anywhere else is typed.
+bool date_separator_typed(std::string_view pic, const char* text, int p, int c);
+
 // Stores the edit text (at least the field's widths long) into the data.
 void store_text(G4Field& f, const char* text, std::string_view pic);
 

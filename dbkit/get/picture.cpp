@@ -1,6 +1,6 @@
 // Picture templates: which characters are codes, which positions can be
-// edited, moving between editable positions, and which typed characters a
-// code accepts.
+// edited, moving between editable positions, which typed characters a
+// code accepts, and the blank or '/' that only separates a date's parts.
 #include <algorithm>
 #include <cstring>
 
@@ -84,6 +84,24 @@ int accept_char(char type, std::string_view pic, int p, int c) {
     default:
       return -1;  // a literal or a control character
   }
+}
+
+bool date_separator_typed(std::string_view pic, const char* text, int p, int c) {
+  if (c != ' ' && c != '/') return false;
+  constexpr std::string_view kParts = "DMY";
+  const int n = static_cast<int>(pic.size());
+  if (p < 2 || p >= n || p >= kEditMax) return false;
+  // The first place of a part, after one literal.
+  if (kParts.find(pic[p]) == std::string_view::npos ||
+      is_code(static_cast<unsigned char>(pic[p - 1])))
+    return false;
+  // The part before that literal, complete: every place of it a digit.
+  const char part = pic[p - 2];
+  if (kParts.find(part) == std::string_view::npos || part == pic[p]) return false;
+  int q = p - 2;
+  for (; q >= 0 && pic[q] == part; --q)
+    if (!is_digit(static_cast<unsigned char>(text[q]))) return false;
+  return true;
 }
 
 }  // namespace dbkit::get

@@ -280,10 +280,24 @@ struct FormRead {
     w4field_message(f->message);
   }
 
+  // Where the last key left things in a date's typing: the place right
+  // after the character it typed, and the place where a separator it typed
+  // was passed over (-1 when it did neither). Taken into `last_*` as each
+  // key comes.
+  int typed_to = -1, separated_at = -1;
+  int last_typed = -1, last_separated = -1;
+  void next_key() {
+    last_typed = typed_to;
+    last_separated = separated_at;
+    typed_to = separated_at = -1;
+  }
+
   // A character typed at the edit position (32 to 255): the point of a
-  // numeric field with decimals, or a character the picture accepts, put
-  // in (pushing the rest of the run right in insert mode); a refused one
-  // rings the bell.
+  // numeric field with decimals, a blank or '/' typed right after a part
+  // of a date ("30 12 90" typed as the ledger's hint shows it: the cursor
+  // already stands at the next part, nothing is stored), or a character
+  // the picture accepts, put in (pushing the rest of the run right in
+  // insert mode); a refused one rings the bell.
   void type(int iw) {
     const bool numeric_pos = ed.p < static_cast<int>(ed.pic.size()) &&
                              (ed.pic[ed.p] == '9' || ed.pic[ed.p] == '#');
@@ -291,7 +305,23 @@ struct FormRead {
       if (!ed.decimal_point(*f)) ring_bell();
       return;
     }
-    int c = accept_char(f->type, ed.pic, ed.p, key);
+    if (f->type == 'D') {
+      if (last_typed == ed.p - 1 && date_separator_typed(ed.pic, ed.text, ed.p, key)) {
+        separated_at = ed.p;
+        return;
+      }
+      // A second blank where one was passed over: both were blanks typed
+      // into the part (so "  " still blanks a held year), not a separator.
+      if (key == ' ' && last_separated == ed.p) {
+        put(iw, ' ');
+        if (ed.p >= ed.len || ed.literal_at(ed.p)) return;
+      }
+    }
+    put(iw, key);
+  }
+
+  void put(int iw, int typed) {
+    int c = accept_char(f->type, ed.pic, ed.p, typed);
     if (c < 0) {
       ring_bell();
       return;
@@ -303,6 +333,7 @@ struct FormRead {
     }
     ed.text[ed.p] = static_cast<char>(c);
     ++ed.p;
+    typed_to = ed.p;
   }
 
   // Leaving the field for `target`, or trying to: the field is stored, its
@@ -369,6 +400,7 @@ int g4read_form() {
       continue;
     }
     r.clear_not_storable();
+    r.next_key();
     if (r.edit_key(iw)) continue;
     std::int16_t target = -1;
     if (!r.leaving_key(target)) {

@@ -68,7 +68,9 @@ struct R4Output {
 // directs its output to `handle`. The window stays current. 0, or -1 when
 // no window could be defined. On the printer the bytes gather in memory and
 // reach PRINTER.PRN in large writes: at every key wait, and all of them by
-// r4close.
+// r4close. While a printed report is open, a fatal error (which ends the
+// program) first gives the printer file the report's closing line, its
+// form feed and every byte gathered.
 int r4open(R4Output& out, std::int16_t first_row, std::int16_t first_col,
            std::int16_t last_row, std::int16_t last_col, std::int16_t handle);
 // Writes out what the printer gathered, then hides and closes the report

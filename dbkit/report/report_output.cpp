@@ -9,6 +9,7 @@
 #include "dbkit/platform/platform.h"
 #include "dbkit/platform/printer_file.h"
 #include "dbkit/report/report.h"
+#include "dbkit/report/report_fatal.h"
 #include "dbkit/window/error.h"
 #include "dbkit/window/window.h"
 
@@ -75,6 +76,7 @@ int r4open(R4Output& out, std::int16_t first_row, std::int16_t first_col,
     dbkit::platform::Platform& p = dbkit::platform::platform();
     p.take_printer_failure();  // a failure before is not this report's
     p.hold_printer(true);
+    r4printing(&out);
   }
   return 0;
 }
@@ -82,6 +84,7 @@ int r4open(R4Output& out, std::int16_t first_row, std::int16_t first_col,
 void r4close(R4Output& out) {
   if (out.window < 0) return;
   if (out.handle == kR4Printer) {
+    r4printing(nullptr);
     dbkit::platform::Platform& p = dbkit::platform::platform();
     p.hold_printer(false);
     // Bytes the printer file did not take at the last flush (its disk

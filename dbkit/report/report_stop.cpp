@@ -3,11 +3,15 @@
 // noticed at the next write, pause or walk step, after which the body
 // writes, waits and moves no more; and the report end's closing line that
 // says a report stopped by an error is incomplete, on the paper and on the
-// screen alike.
+// screen alike, also on the paper of a report a fatal error ends the
+// program in.
 #include <string>
 
+#include "dbkit/platform/platform.h"
 #include "dbkit/report/report.h"
+#include "dbkit/report/report_fatal.h"
 #include "dbkit/window/error.h"
+#include "dbkit/window/window.h"
 
 bool r4stopped(R4Output& out) {
   if (out.stop != R4Stop::none) return true;
@@ -47,4 +51,34 @@ bool r4report_end(R4Output& out) {
   out.ending = true;
   if (out.stop == R4Stop::error) r4text(out, r4next_row(out), 1, out.why);
   return early;
+}
+
+namespace {
+
+R4Output* g_printing = nullptr;
+
+// Run by the program's quit (a fatal error): the report stops at the
+// error with its closing line and form feed, as a report stopped by any
+// other error ends on the paper, and what was gathered reaches the file.
+void finish_printing() {
+  R4Output* out = g_printing;
+  g_printing = nullptr;
+  if (out == nullptr || out->window < 0) return;
+  if (!out->ending) {
+    r4stopped(*out);  // notices the error just reported
+    if (out->stop != R4Stop::error) {
+      out->stop = R4Stop::error;
+      out->why = r4incomplete_line(w4last_error_line());
+    }
+    r4report_end(*out);
+    r4form_feed(*out);
+  }
+  dbkit::platform::platform().hold_printer(false);
+}
+
+}  // namespace
+
+void r4printing(R4Output* out) {
+  g_printing = out;
+  w4at_quit(out ? finish_printing : nullptr);
 }

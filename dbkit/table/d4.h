@@ -186,10 +186,17 @@ struct D4LengthFit {
   long long fitting_length = 0; // header length + header count × record length
   long long cut_bytes = 0;      // bytes after the whole records, less a final marker
   bool fits = false;
+  // Measured without the append-area lock: another process held it and the
+  // lock wait is off. A misfit then may be a writer between an append and
+  // its count, not damage; `holder` is that process (0 when not told).
+  bool unlocked = false;
+  long holder = 0;
 };
 // Measures the table: the count is read afresh from the file under the
 // table's append-area lock (taken for the look when no file-level lock is
-// held). 0, or -1 after the report (a failed read or lock).
+// held). With the lock wait off and the lock held by another process, the
+// table is measured without it (`unlocked` set). 0, or -1 after the report
+// (a failed read or lock, or a wait given up).
 int d4length_fit(std::int16_t table, D4LengthFit* out);
 // Sets the current table's count to the whole records its file holds:
 // under the whole-file lock (taken here), when the count changes every open

@@ -162,7 +162,18 @@ int d4append_all(const unsigned char* records, std::int32_t count) {
     }
   }
   const std::int32_t old = d4count_of(h);
-  if (old < 0) return -1;
+  if (old < 0) {
+    i4seam_release_all(h);
+    return -1;
+  }
+  // As for a single append: records added to a table cut short would take
+  // the places of lost ones, and the loss would go unsaid. The repair
+  // mends (and says) it first.
+  if (!t->appended && old < d4stored_count(t)) {
+    w4report(160, t->name, "Cut short: it holds fewer records than its header counts");
+    i4seam_release_all(h);
+    return -1;
+  }
   if (static_cast<long long>(old) + count > INT_MAX - 1) {
     d4report(160, t, "Record Number:", INT_MAX);
     i4seam_release_all(h);

@@ -53,10 +53,28 @@ int d4length_fit(std::int16_t table, D4LengthFit* out) {
   D4Table* t = d4table_or_report(table);
   if (t == nullptr) return -1;
   // Under the append-area lock nobody is between an append and its count.
-  const bool hold = t->lock_state == kD4NoFileLock;
-  if (hold && d4hold_table(table, 0, u4lock_wait(-1)) < 0) return -1;
-  int rc = measure(t, out);
+  // With the wait off a lock another process holds is not waited for: the
+  // look is taken without it and says so, for the caller to tell a writer
+  // at work from damage.
+  bool hold = t->lock_state == kD4NoFileLock;
+  bool unlocked = false;
+  if (hold) {
+    const int r = d4hold_table(table, 0, u4lock_wait(-1));
+    if (r == -2) {
+      hold = false;
+      unlocked = true;
+    } else if (r < 0) {
+      return -1;
+    }
+  }
+  D4LengthFit fit;
+  int rc = measure(t, &fit);
   if (hold && d4release_table(table, 0) < 0) rc = -1;
+  if (unlocked) {
+    fit.unlocked = true;
+    fit.holder = u4last_busy().holder;
+  }
+  if (rc == 0 && out) *out = fit;
   return rc;
 }
 

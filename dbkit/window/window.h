@@ -118,5 +118,11 @@ int g4read_entry_key();
 // call (capped at the largest 32-bit value): the figure data screens show.
 std::int32_t w4free_memory();
 // Selects the whole-screen window, puts the cursor at its row 23, column 0
-// and ends the process with `status`.
+// and ends the process with `status`. The routine set with w4at_quit runs
+// first (once).
 [[noreturn]] void w4quit(int status);
+// A routine w4quit runs before the process ends (nullptr: none), for a
+// layer above whose file must be finished first, as a printed report's
+// closing line after a fatal error. One at a time: setting one replaces
+// the last.
+void w4at_quit(void (*routine)());

@@ -1,5 +1,6 @@
 // The hardware cursor, the two message lines, the key read, the orderly
-// end of the program and the free-memory figure.
+// end of the program (with the routine run before it) and the free-memory
+// figure.
 #include <algorithm>
 #include <cstring>
 
@@ -95,7 +96,18 @@ std::int32_t w4free_memory() {
   return static_cast<std::int32_t>(std::min<long long>(bytes, INT32_MAX));
 }
 
+namespace {
+void (*g_at_quit)() = nullptr;
+}  // namespace
+
+void w4at_quit(void (*routine)()) { g_at_quit = routine; }
+
 void w4quit(int status) {
+  // Taken off before it runs: a quit from inside it ends at once.
+  if (void (*routine)() = g_at_quit) {
+    g_at_quit = nullptr;
+    routine();
+  }
   auto& p = dbkit::platform::platform();
   if (w4started()) {
     w4current(0);

@@ -155,4 +155,60 @@ TEST_F(BusyBooks, WithWaitTheToolWaitsNamingTheHolderUntilLetGoOrCtrlC) {
   EXPECT_EQ(slurp(dir_ / "out.txt"), "TK.NDX: sound, every record indexed\n");
 }
 
+// A writer part-way through an append makes the table look longer than its
+// header says: with the lock held that is told as the table in use, not as
+// damage to repair; --wait waits for the writer and then measures.
+TEST_F(BusyBooks, ALengthMisfitWhileAWriterHoldsTheTableIsToldAsInUse) {
+  const std::string body = slurp(dir_ / "T.DBF");
+  ASSERT_EQ(body.back(), '\x1a');
+  std::ofstream(dir_ / "T.DBF", std::ios::binary | std::ios::trunc)
+      << body.substr(0, body.size() - 1) << " DD";
+  hold("T.DBF", kBase);
+  EXPECT_EQ(run("check T TK"), 1);
+  EXPECT_EQ(out, "T.DBF: in use by process " + pid_ +
+                     ", which may be adding records now; run the command again later (--wait to "
+                     "wait)\nTK.NDX: sound, every record indexed\n");
+  EXPECT_EQ(out.find("--repair"), std::string::npos) << "a live writer is not damage";
+  EXPECT_EQ(err.find("waiting"), std::string::npos) << err;
+
+  const pid_t tool = start({"check", "T", "TK", "--wait"});
+  ASSERT_TRUE(err_shows("waiting for lock on T.DBF: in use by process " + pid_))
+      << slurp(dir_ / "err.txt");
+  // The writer's append fails; it cuts the file back and lets go.
+  ASSERT_EQ(fio::file_truncate(held_[0], static_cast<long long>(body.size()) - 1), 0);
+  const unsigned char marker = 0x1a;
+  ASSERT_EQ(fio::file_write_at(held_[0], std::span<const unsigned char>(&marker, 1),
+                               static_cast<long long>(body.size()) - 1),
+            1);
+  let_go();
+  EXPECT_EQ(status_of(tool), 0) << slurp(dir_ / "err.txt");
+  EXPECT_EQ(slurp(dir_ / "out.txt"), "TK.NDX: sound, every record indexed\n");
+
+  // Cut short while held (a pack between its cut and its count): info and
+  // dump say the table is in use, not cut short.
+  {
+    hold("T.DBF", kBase);
+    const std::string two = body.substr(0, body.size() - 1 - 5);
+    ASSERT_EQ(fio::file_truncate(held_[0], static_cast<long long>(two.size())), 0);
+    const std::string in_use =
+        "dbktool: T.DBF holds fewer records than its header counts, but it is in use by "
+        "process " + pid_ + ", which may be changing it now; run the command again later "
+        "(--wait to wait)\n";
+    EXPECT_EQ(run("info T"), 1);
+    EXPECT_EQ(err, in_use);
+    EXPECT_EQ(run("dump T"), 1);
+    EXPECT_EQ(err, in_use);
+    let_go();
+    EXPECT_EQ(run("info T"), 1);
+    EXPECT_NE(err.find("T.DBF is cut short"), std::string::npos) << err;
+  }
+
+  // Left cut in a record with nobody holding it, the misfit is damage.
+  std::ofstream(dir_ / "T.DBF", std::ios::binary | std::ios::trunc)
+      << body.substr(0, body.size() - 1) << " DD";
+  EXPECT_EQ(run("check T TK"), 1);
+  EXPECT_NE(out.find("T.DBF: "), std::string::npos) << out;
+  EXPECT_NE(out.find("check --repair T"), std::string::npos) << out;
+}
+
 }  // namespace

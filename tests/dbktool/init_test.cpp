@@ -11,7 +11,9 @@
 #include <sstream>
 
 #include "tests/support/books_files.h"
+#include "tests/support/books_marks.h"
 #include "tests/support/scratch_dir.h"
+#include "tests/support/stopped_import.h"
 #include "tools/books_schema.h"
 
 namespace {
@@ -90,6 +92,63 @@ TEST_F(InitTest, MakesWhatIsMissingAndNeverChangesWhatIsThere) {
     EXPECT_EQ(r.out.rfind("made " + index + ".NDX on " + table + ".DBF (key ", 0), 0u) << r.out;
     EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << r.out;
     EXPECT_TRUE(folder_files() == made) << "the index made again is not as it was";
+  }
+}
+
+// Files that are there but damaged are checked as the programs' start-up
+// checks them: init ends with 1, names each with its mending command (never
+// the removal of a table) and changes nothing; the mend then gives sound
+// books that init finds complete.
+TEST_F(InitTest, DamagedFilesThatAreThereAreNamedWithTheirMend) {
+  struct Case {
+    const char* what;
+    void (*spoil)();
+    std::vector<std::string> lines;  // on standard error
+    std::vector<std::vector<std::string>> mend;  // none: a backup copy is the mend
+  } cases[] = {
+      {"a table cut to 10 bytes", [] { fs::resize_file("INVEST3.DBF", 10); },
+       {"INVEST3.DBF", "Restore those tables from a backup copy.",
+        "  dbktool reindex INVEST3 INV6 INV7"},
+       {}},
+      {"a table whose length does not fit its header",
+       [] { fs::resize_file("INVEST2.DBF", 1000); },
+       {"  INVEST2.DBF: 9 whole records, its header counts 34",
+        "  dbktool check --repair INVEST2"},
+       {{"check", "--repair", "INVEST2"}, {"reindex", "INVEST2", "INV2", "INV3", "INV4", "INV5"}}},
+      {"an index cut short", [] { fs::resize_file("INV8.NDX", 700); },
+       {"  INV8.NDX: 700 bytes, its header needs 1024", "  dbktool reindex INVEST4 INV8"},
+       {{"reindex", "INVEST4", "INV8"}}},
+      {"an index left half-changed", [] { testbooks::set_change_mark("INV7.NDX"); },
+       {"These indexes were left half-changed by a program that stopped:",
+        "  dbktool reindex INVEST3 INV7"},
+       {{"reindex", "INVEST3", "INV7"}}},
+      {"an import stopped part-way", [] { ASSERT_TRUE(testbooks::stop_import("INVEST1", 2)); },
+       {"An import into these tables stopped part-way:", "  dbktool check INVEST1 INV1"},
+       {{"check", "INVEST1", "INV1"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const auto& e : fs::directory_iterator(".")) fs::remove(e.path());
+    testbooks::make_books("invledger", true);
+    c.spoil();
+    const auto before = folder_files();
+    testbooks::InitResult r = dbktool({"init", "invledger"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_FALSE(has(r.out, "nothing was missing")) << r.out;
+    std::string errors;
+    for (const std::string& e : r.errors) errors += e + "\n";
+    EXPECT_TRUE(has(errors, "dbktool: the books of invledger in this folder are damaged"))
+        << errors;
+    for (const std::string& line : c.lines) EXPECT_TRUE(has(errors, line + "\n")) << line << "\n" << errors;
+    for (const char* word : {"remove", "Remove", "Delete", "delete"})
+      EXPECT_FALSE(has(errors, word)) << errors;
+    EXPECT_TRUE(folder_files() == before) << "a file was changed";
+    if (c.mend.empty()) continue;
+    for (const std::vector<std::string>& step : c.mend)
+      EXPECT_EQ(dbktool(step).status, 0) << step[0];
+    r = dbktool({"init", "invledger"});
+    EXPECT_EQ(r.status, 0) << (r.errors.empty() ? "" : r.errors[0]);
+    EXPECT_TRUE(has(r.out, "nothing was missing")) << r.out;
   }
 }
 

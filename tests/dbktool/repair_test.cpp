@@ -118,6 +118,29 @@ TEST_F(RepairTest, ACutTableIsNamedAndRepairedAfterSayingWhatIsLost) {
   testoutside::expect_books(".", "invledger", testoutside::Want::sound);
 }
 
+// The import's bulk append refuses a table cut short as a single append
+// does: its records would take the places of lost ones.
+TEST_F(RepairTest, AnImportIntoACutTableIsRefusedAndChangesNothing) {
+  fs::resize_file("INVEST2.DBF", 1000);
+  testfiles::write_file("few.csv", "REF,CASHBOOK,NL_NO\nZZ9,2,4\nA00,1,9\n");
+  std::vector<std::string> before;
+  for (const std::string& f : with({"INVEST2.DBF"}, {"INV2.NDX", "INV3.NDX", "INV4.NDX", "INV5.NDX"}))
+    before.push_back(read_file(f));
+  const testbooks::InitResult r = dbktool({"import", "INVEST2", "few.csv"});
+  EXPECT_EQ(r.status, 1);
+  std::string errors;
+  for (const std::string& e : r.errors) errors += e + "\n";
+  EXPECT_NE(errors.find("Cut short: it holds fewer records than its header counts"),
+            std::string::npos)
+      << errors;
+  EXPECT_NE(errors.find("nothing imported"), std::string::npos) << errors;
+  EXPECT_NE(errors.find("dbktool check --repair INVEST2"), std::string::npos) << errors;
+  std::size_t n = 0;
+  for (const std::string& f : with({"INVEST2.DBF"}, {"INV2.NDX", "INV3.NDX", "INV4.NDX", "INV5.NDX"}))
+    EXPECT_EQ(read_file(f), before[n++]) << f << " changed";
+  EXPECT_FALSE(fs::exists("INVEST2.DBF.APPEND"));
+}
+
 TEST_F(RepairTest, RecordsPastTheCountAreCountedAndBytesAfterTheRecordsCutOff) {
   const std::string whole = read_file("INVEST2.DBF");
   struct Case {

@@ -21,6 +21,7 @@
 #include "tests/support/books_outside.h"
 #include "tests/support/other_user.h"
 #include "tests/support/startup_fixture.h"
+#include "tests/support/stopped_import.h"
 
 namespace {
 
@@ -208,6 +209,13 @@ TEST_F(FxStartup, DamagedLengthsAreNamedWithTheCommandsThatMendThem) {
       {"the names table cut short", [] { std::filesystem::resize_file("FCB3.DBF", 300); },
        {"  FCB3.DBF: 8 whole records, its header counts 12", "  dbktool check --repair FCB3  "},
        {{"check", "--repair", "FCB3"}, {"reindex", "FCB3", "FCBIND5", "FCBIND6", "FCBIND7"}}},
+      // Opened shared, it would be refused with no word of the import.
+      {"an import into the names table stopped part-way",
+       [] { ASSERT_TRUE(testbooks::stop_import("FCB3", 3)); },
+       {"An import into these tables stopped part-way:", "  FCB3.DBF  ",
+        "Take its records back (the table is then as before it) with:",
+        "  dbktool check FCB3 FCBIND6 FCBIND7 FCBIND5  "},
+       {{"check", "FCB3", "FCBIND6", "FCBIND7", "FCBIND5"}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -228,6 +236,12 @@ TEST_F(FxStartup, DamagedLengthsAreNamedWithTheCommandsThatMendThem) {
     for (const std::vector<std::string>& step : c.mend) {
       const testbooks::InitResult r = testbooks::dbktool(step);
       EXPECT_EQ(r.status, 0) << step[0] << "\n" << r.out;
+      if (std::string(c.what).find("import") != std::string::npos) {
+        EXPECT_TRUE(has(r.out, "FCB3.DBF: an import stopped part-way was taken back: 3 records "
+                               "cut off"))
+            << r.out;
+        EXPECT_EQ(header_count("FCB3"), 12);
+      }
     }
     w4reset_system();
     o = run(start_up, {});

@@ -413,11 +413,14 @@ const PartDateCase kPartDateCases[] = {
      "01/  /91"},
     {"century of a four-digit year blank", "        ", "DD/MM/CCYY",
      K("0102") + std::vector<int>{kRight, kRight} + K("91"), "01/02/  91"},
-    // "1" and Right would be day 10, "30 12 90" typed as the ledger's hint
-    // shows it would be 30/01/20.
+    // "1" and Right would be day 10.
     {"day typed short", "        ", nullptr, K("1") + std::vector<int>{kRight} + K("0291"),
      "1 /02/91"},
-    {"blanks typed between the parts", "        ", nullptr, K("30 12 "), "30/ 1/2 "},
+    // A blank after a whole part only passes to the next; the year is
+    // still blank.
+    {"parts typed with blanks between, the year left blank", "        ", nullptr,
+     K("30 12 ") + std::vector<int>{kEnter}, "30/12/  "},
+    {"a blank after a day typed short", "        ", nullptr, K("1 12 90"), "1 /12/90"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Dates, PartDateTest, ::testing::ValuesIn(kPartDateCases));
@@ -431,6 +434,36 @@ TEST_F(GetTest, PartDateCorrectedIsStored) {
   EXPECT_EQ(g4read_form(), kEnter);
   EXPECT_EQ(std::string(d), "19910201");
   EXPECT_EQ(shown(0, 0, 8), "01/02/91");
+}
+
+// A blank or '/' typed right after a whole day or month passes to the next
+// part, as the ledger's hint "30 12 90" shows the typing; anywhere else a
+// blank is typed as before.
+TEST_F(GetTest, ABlankOrSlashAfterAWholePartPassesToTheNext) {
+  struct Case {
+    const char* what;
+    const char* held;
+    std::vector<int> typed;
+    const char* stored;
+  } cases[] = {
+      {"blanks between the parts", "        ", K("30 12 90"), "19901230"},
+      {"slashes between the parts", "        ", K("30/12/90"), "19901230"},
+      {"over a held date", "19911231", K("01 02 91"), "19910201"},
+      {"after the month only", "        ", K("3012 90"), "19901230"},
+      {"after the day only, then Enter keeps the held month and year", "19911231",
+       K("30 ") + std::vector<int>{kEnter}, "19911230"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    w4clear_rows(-1);
+    char d[9];
+    std::memcpy(d, c.held, 9);
+    g4add_date(0, 0, d);
+    keys(c.typed);
+    EXPECT_EQ(g4read_form(), kEnter);
+    EXPECT_EQ(std::string(d), c.stored);
+    g4release_fields(w4current(-1));
+  }
 }
 
 TEST_F(GetTest, DateBlankedWholeIsStoredBlank) {

@@ -83,7 +83,7 @@ class LedgerDateEntry : public LedgerBooksTest {
       const dbfbytes::Field& f = fields[i];
       for (unsigned char c : t) keys.push_back(c);
       const std::size_t point = t.find('.');
-      const bool full = f.type == 'D' ? t.size() == 6
+      const bool full = f.type == 'D' ? t.size() >= 6
                         : point != std::string::npos
                             ? t.size() - point - 1 == static_cast<std::size_t>(f.decimals)
                             : t.size() >= static_cast<std::size_t>(f.width);
@@ -136,6 +136,23 @@ TEST_F(LedgerDateEntry, RetypedYearTakesTheWindowsCentury) {
     EXPECT_EQ(read[1], std::string("A00100 ") + c.year + "-12-31");
     ledger_open_books(books);
   }
+}
+
+// The date typed as the field's message shows it, "30 12 90", in an Add
+// and in a Modify: the blanks pass to the next part.
+TEST_F(LedgerDateEntry, DateTypedAsTheHintShowsIsStored) {
+  std::vector<Step> keys;
+  modify_date(keys, "01 02 91");
+  add_dated(keys, "Z00001", "30 12 90");
+  keys.push_back('X');
+  vp.script(keys);
+  ledger_cashbook_screen(books);
+  d4close_every();
+  const std::vector<std::string> read = dates_read_by_dbfread();
+  ASSERT_EQ(read.size(), 5u) << ::testing::PrintToString(read);
+  EXPECT_EQ(read[1], "A00100 1991-02-01");
+  EXPECT_EQ(read[4], "Z00001 1990-12-30");
+  ledger_open_books(books);
 }
 
 // 31/12/91 retyped as 01/02 and a blank year: the illegal-date box, the

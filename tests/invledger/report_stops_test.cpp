@@ -134,6 +134,39 @@ TEST_F(ReportStopTest, ErrorDuringTheWalkEndsTheReportMarkedIncomplete) {
   }
 }
 
+// A fatal error in the walk (a spoilt block of INV3.NDX, which the tree
+// cannot follow) ends the program, but not before the printer file has the
+// report's lines so far, its closing line and its form feed.
+TEST_F(ReportStopTest, AFatalErrorDuringAPrintedReportStillGivesTheFileItsClosingLine) {
+  demo_books();
+  const LedgerSettings s = settings(0, 99, 54, 0, kLedgerPrinter);
+  const Lines whole = lines_of(run_with(ledger_cashbook_analysis_body, s, kLedgerCashbookWindow, 13));
+  ASSERT_GT(whole.size(), 20u);
+  d4close_every();
+  std::filesystem::remove("PRINTER.PRN");
+  ASSERT_TRUE(ndxdamage::spoil_second_leaf_count("INV3.NDX"));
+  open_books();
+  const std::size_t errors_before = errors().size();
+  int status = -1;
+  try {
+    run_with(ledger_cashbook_analysis_body, s, kLedgerCashbookWindow, 13);
+  } catch (const dbkit::platform::ProcessExit& e) {
+    status = e.status;
+  }
+  EXPECT_EQ(status, 1) << "the fatal error ends the program";
+  ASSERT_EQ(errors().size(), errors_before + 1);
+  EXPECT_EQ(errors().back().rfind("error 950 Overwritten Memory", 0), 0u) << errors().back();
+  const std::string printed = testfiles::read_file("PRINTER.PRN");
+  const Lines lines = lines_of(printed);
+  ASSERT_GE(lines.size(), 2u) << printed;
+  const std::size_t before = lines.size() - 1;
+  EXPECT_EQ(Lines(lines.begin(), lines.begin() + static_cast<long>(before)),
+            Lines(whole.begin(), whole.begin() + static_cast<long>(before)))
+      << "what was printed before the failure is the report's own";
+  EXPECT_EQ(lines.back(), " *** Report incomplete: " + errors().back() + " ***\f");
+  EXPECT_EQ(count(printed, '\f'), 1u);
+}
+
 // Esc at the first stop of a paged report on the screen, or at the first
 // pause of one on the printer: the report goes straight to its end (on the
 // screen its last prompt, on the printer its last form feed, with no pause

@@ -17,6 +17,7 @@
 #include "tests/support/books_outside.h"
 #include "tests/support/other_user.h"
 #include "tests/support/startup_fixture.h"
+#include "tests/support/stopped_import.h"
 
 namespace {
 
@@ -76,7 +77,8 @@ void make_invest4_without_priceb() {
   testbooks::InitResult r = testbooks::dbktool(
       {"create", "INVEST4", "STNAME:C:20", "STOCKNO:N:2:0", "PRICEA:N:9:4"});
   ASSERT_EQ(r.status, 0);
-  testbooks::make_books("invledger");
+  // Not by init, which names the missing field and fails.
+  ASSERT_EQ(testbooks::dbktool({"index", "INV8", "INVEST4", "STOCKNO"}).status, 0);
 }
 
 TEST_F(LedgerStartup, MissingBooksAreReportedThenNamedInTheBoxAndTheProgramEnds) {
@@ -195,6 +197,14 @@ TEST_F(LedgerStartup, MissingBooksAreReportedThenNamedInTheBoxAndTheProgramEnds)
        {},
        {"  INVEST2.DBF: 34 whole records, its header counts 30", "dbktool check --repair INVEST2"},
        {{"check", "--repair", "INVEST2"}, {"reindex", "INVEST2", "INV3", "INV4", "INV5", "INV2"}}},
+      // Not taken back behind the user's back: the box names the check
+      // that takes it back and says how many records it cut off.
+      {"an import stopped part-way", [] { ASSERT_TRUE(testbooks::stop_import("INVEST2", 2)); },
+       {},
+       {"An import into these tables stopped part-way:", "  INVEST2.DBF  ",
+        "Take its records back (the table is then as before it) with:",
+        "  dbktool check INVEST2 INV3 INV4 INV5 INV2  "},
+       {{"check", "INVEST2", "INV3", "INV4", "INV5", "INV2"}}},
       {"an empty folder",
        [] {
          for (const auto& e : std::filesystem::directory_iterator("."))

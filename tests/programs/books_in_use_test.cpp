@@ -163,14 +163,16 @@ TEST_F(BooksInUse, AStartUpWaitNamesTheHolderDropsKeysAndComesUpWhenLetGo) {
 }
 
 TEST_F(BooksInUse, EscGivesUpTheStartUpWaitAndTheProgramEndsNamingTheHolder) {
-  // A table held whole, or an index's header.
+  // A table held whole, or an index's header; or the append area of the
+  // table the cashbook opens shared, which its length is measured under.
   const struct {
     const Books* books;
     std::string file;
     std::int64_t length;
   } cases[] = {{&kLedger, "INVEST2.DBF", kU4LockWholeLength},
                {&kCashbook, "FCB2.DBF", kU4LockWholeLength},
-               {&kLedger, "INV6.NDX", 1}};
+               {&kLedger, "INV6.NDX", 1},
+               {&kCashbook, "FCB3.DBF", 1}};
   for (const auto& c : cases) {
     const Books* b = c.books;
     SCOPED_TRACE(c.file);

@@ -2,7 +2,8 @@
 // header can see: a key entry of its first leaf made to point at a record
 // past its table's end, as a stray write or a copy over the table from an
 // older backup leaves it. The file keeps its length, its block count and
-// its root; the walk that reaches that entry fails there.
+// its root; the walk that reaches that entry fails there. Or a block's key
+// count spoilt, which the walk that comes to the block cannot follow.
 #pragma once
 
 #include <cstdint>
@@ -50,6 +51,25 @@ inline bool point_first_leaf_key_at(const std::string& path, std::uint32_t nth,
     return true;
   }
   return false;
+}
+
+// Sets the key count of the second child of the root of index file `path`
+// (the second leaf a walk in key order reaches, in a tree of two levels)
+// past what a block can hold: a block a stray write spoilt, which only the
+// walk that comes to it can see. False when the root has no second child.
+inline bool spoil_second_leaf_count(const std::string& path) {
+  std::string b = testfiles::read_file(path);
+  if (b.size() < 1024) return false;
+  const std::uint32_t blocks = u32(b, 4);
+  const std::uint32_t entry = u32(b, 18) & 0xFFFF;
+  const std::uint32_t root = u32(b, 0);
+  const std::size_t at = std::size_t(root) * 512;
+  if (root == 0 || root >= blocks || at + 512 > b.size() || u32(b, at) < 1) return false;
+  const std::uint32_t second = u32(b, at + 4 + entry);
+  if (second == 0 || second >= blocks || std::size_t(second) * 512 + 512 > b.size()) return false;
+  put32(b, std::size_t(second) * 512, 0xFFFF);
+  testfiles::write_file(path, b);
+  return true;
 }
 
 }  // namespace ndxdamage
