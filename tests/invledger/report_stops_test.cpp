@@ -165,6 +165,8 @@ TEST_F(ReportStopTest, AFatalErrorDuringAPrintedReportStillGivesTheFileItsClosin
       << "what was printed before the failure is the report's own";
   EXPECT_EQ(lines.back(), " *** Report incomplete: " + errors().back() + " ***\f");
   EXPECT_EQ(count(printed, '\f'), 1u);
+  d4close_every();
+  testoutside::expect_books(".", "invledger", testoutside::Want::sound, {"INV3.NDX"});
 }
 
 // Esc at the first stop of a paged report on the screen, or at the first
