@@ -12,6 +12,7 @@
 
 #include "tests/support/books_files.h"
 #include "tests/support/books_marks.h"
+#include "tests/support/books_outside.h"
 #include "tests/support/scratch_dir.h"
 #include "tests/support/stopped_import.h"
 #include "tools/books_schema.h"
@@ -149,6 +150,7 @@ TEST_F(InitTest, DamagedFilesThatAreThereAreNamedWithTheirMend) {
     r = dbktool({"init", "invledger"});
     EXPECT_EQ(r.status, 0) << (r.errors.empty() ? "" : r.errors[0]);
     EXPECT_TRUE(has(r.out, "nothing was missing")) << r.out;
+    testoutside::expect_books(".", "invledger", testoutside::Want::sound);
   }
 }
 

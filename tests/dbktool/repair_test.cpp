@@ -21,6 +21,7 @@
 #include "dbkit/table/index/index.h"
 #include "tests/support/books_files.h"
 #include "tests/support/books_marks.h"
+#include "tests/support/books_outside.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/scratch_dir.h"
 
@@ -114,6 +115,7 @@ TEST_F(RepairTest, ACutTableIsNamedAndRepairedAfterSayingWhatIsLost) {
   if (have_dbfread()) {
     EXPECT_EQ(dbfread_counts("INVEST2.DBF"), "9 9\n");
   }
+  testoutside::expect_books(".", "invledger", testoutside::Want::sound);
 }
 
 // The import's bulk append refuses a table cut short as a single append
@@ -171,6 +173,7 @@ TEST_F(RepairTest, RecordsPastTheCountAreCountedAndBytesAfterTheRecordsCutOff) {
       ASSERT_EQ(dbktool(with({"reindex", "INVEST2"}, kInvest2Indexes)).status, 0);
     }
     testbooks::expect_books_sound("invledger");
+    testoutside::expect_books(".", "invledger", testoutside::Want::sound);
   }
 }
 
@@ -241,6 +244,8 @@ TEST_F(RepairTest, APackKilledInItsIndexRebuildsLeavesTheCountRight) {
   ASSERT_TRUE(found) << "no kill fell in the index rebuilds";
   EXPECT_EQ(header_count("INVEST2.DBF"), before - 4);
   EXPECT_EQ(whole_records("INVEST2.DBF"), before - 4);
+  // As the kill left them: each index rebuilt already, or marked.
+  testoutside::expect_books(".", "invledger", testoutside::Want::sound_or_marked);
   ASSERT_EQ(dbktool(with({"reindex", "INVEST2"}, kInvest2Indexes)).status, 0);
   EXPECT_EQ(header_count("INVEST2.DBF"), before - 4);
   testbooks::expect_books_sound("invledger");
@@ -248,6 +253,7 @@ TEST_F(RepairTest, APackKilledInItsIndexRebuildsLeavesTheCountRight) {
     const std::string n = std::to_string(before - 4);
     EXPECT_EQ(dbfread_counts("INVEST2.DBF"), n + " " + n + "\n");
   }
+  testoutside::expect_books(".", "invledger", testoutside::Want::sound);
 }
 
 }  // namespace

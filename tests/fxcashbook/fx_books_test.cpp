@@ -18,6 +18,7 @@
 #include "fxcashbook/books/fx_books.h"
 #include "tests/support/books_files.h"
 #include "tests/support/books_marks.h"
+#include "tests/support/books_outside.h"
 #include "tests/support/other_user.h"
 #include "tests/support/startup_fixture.h"
 #include "tests/support/stopped_import.h"
@@ -183,6 +184,7 @@ TEST_F(FxStartup, APackKilledHalfWayIsNamedWithTheCommandThatFinishesIt) {
   EXPECT_FALSE(o.exited);
   EXPECT_TRUE(vp.screens.empty()) << vp.screens.front();
   d4close_every();
+  testoutside::expect_books(".", "fxcashbook", testoutside::Want::sound);
 }
 
 TEST_F(FxStartup, DamagedLengthsAreNamedWithTheCommandsThatMendThem) {
@@ -247,6 +249,7 @@ TEST_F(FxStartup, DamagedLengthsAreNamedWithTheCommandsThatMendThem) {
     EXPECT_TRUE(vp.screens.empty()) << vp.screens.front();
     d4close_every();
     testbooks::expect_books_sound("fxcashbook");
+    testoutside::expect_books(".", "fxcashbook", testoutside::Want::sound);
   }
 }
 
@@ -274,6 +277,7 @@ TEST_F(FxStartup, ATableTheUserCannotWriteIsNamedWithItsPermissionsToMend) {
   for (const char* word : {"remove", "Remove", "Delete", "delete", "init"})
     EXPECT_FALSE(has(*got, word)) << word << "\n" << *got;
   EXPECT_TRUE(testbooks::folder_files() == before) << "a file was changed";
+  testoutside::expect_books(".", "fxcashbook", testoutside::Want::sound);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "fx_report_fixture.h"
+#include "tests/support/books_outside.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/printer_refusals.h"
 #include "tests/support/report_line.h"
@@ -136,6 +137,8 @@ TEST_F(FxReportTest, PrinterFileThatCannotBeWrittenIsRefusedWhenTheSettingsAreRe
     EXPECT_EQ(vp.keys_left(), 0u);
     std::filesystem::permissions(dir_, std::filesystem::perms::owner_all);
   }
+  d4close_every();
+  testoutside::expect_books(dir_, "fxcashbook", testoutside::Want::sound);
 }
 
 // The printer file lost while a report prints (here: removed, and its

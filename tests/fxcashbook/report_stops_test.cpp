@@ -13,6 +13,7 @@
 #include "dbkit/platform/file_io.h"
 #include "dbkit/platform/keys.h"
 #include "fx_report_fixture.h"
+#include "tests/support/books_outside.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/ndx_damage.h"
 
@@ -52,17 +53,21 @@ TEST_F(FxReportStopTest, ErrorDuringTheWalkEndsTheReportMarkedIncomplete) {
     void (*make)();
     const char* closing;  // the closing line
     int before[2];        // report lines before it on the printer, on the screen
+    const char* spoiled;  // the index damaged
   };
   const Damage kDamage[] = {
       {"a key of FCBIND3 pointing past the table", false,
        [] { ASSERT_TRUE(ndxdamage::point_first_leaf_key_at("FCBIND3.NDX", 4, 999)); },
-       "*** Report incomplete: error 140 Reading from File: FCB2.DBF Record: 999 ***", {13, 13}},
+       "*** Report incomplete: error 140 Reading from File: FCB2.DBF Record: 999 ***", {13, 13},
+       "FCBIND3.NDX"},
       {"FCBIND3 cut short while the program runs", true,
        [] { std::filesystem::resize_file("FCBIND3.NDX", 700); },
-       "*** Report incomplete: error 140 Reading from File: FCBIND3.NDX ***", {4, 4}},
+       "*** Report incomplete: error 140 Reading from File: FCBIND3.NDX ***", {4, 4},
+       "FCBIND3.NDX"},
       {"every key of the cash book names index pointing past the names", false,
        [] { ASSERT_TRUE(ndxdamage::point_first_leaf_key_at("FCBIND6.NDX", ndxdamage::kEveryKey, 999)); },
-       "*** Report incomplete: error 140 Reading from File: FCB3.DBF Record: 999 ***", {6, 6}},
+       "*** Report incomplete: error 140 Reading from File: FCB3.DBF Record: 999 ***", {6, 6},
+       "FCBIND6.NDX"},
   };
   std::vector<std::pair<std::string, std::string>> sound;  // each file's name and bytes
   for (const auto& e : std::filesystem::directory_iterator("."))
@@ -110,6 +115,9 @@ TEST_F(FxReportStopTest, ErrorDuringTheWalkEndsTheReportMarkedIncomplete) {
         EXPECT_EQ(lines.back(), " Press return") << "then the last prompt";
       }
       EXPECT_EQ(testlevels::windows_in_use(), 0);
+      // The report only read the books: all but the damaged index as made.
+      d4close_every();
+      testoutside::expect_books(".", "fxcashbook", testoutside::Want::sound, {d.spoiled});
     }
   }
 }

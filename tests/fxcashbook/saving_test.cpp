@@ -14,6 +14,7 @@
 #include "dbkit/table/u4.h"
 #include "fx_fixture.h"
 #include "tests/support/books_files.h"
+#include "tests/support/books_outside.h"
 
 namespace k = dbkit::keys;
 namespace fio = dbkit::platform;
@@ -116,6 +117,7 @@ TEST_F(Saving, AnAddThatMustWaitSaysSoAndStoresOnlyOnceItHasTheLock) {
       EXPECT_EQ(fields_of("FCB2", stored[4])[0], "000005");
     }
     EXPECT_EQ(testbooks::dbktool({"check", "FCB2", "FCBIND2", "FCBIND3", "FCBIND4"}).status, 0);
+    testoutside::expect_books(".", "fxcashbook", testoutside::Want::sound);
     fresh_books();
   }
 }
@@ -149,6 +151,7 @@ TEST_F(Saving, AModifyWhoseWaitIsGivenUpChangesNothingAndShowsTheRecordAsStored)
   // Back on the bar, the form shows the record as stored.
   EXPECT_EQ(shots().at(back).text(5, 21, 2), " 1");
   EXPECT_EQ(shots().at(back).text(14, 23, 3), "100");
+  testoutside::expect_books(".", "fxcashbook", testoutside::Want::sound);
 }
 
 TEST_F(Saving, WhateverWriteFailsTheMessageSaysWhetherTheRecordIsStored) {
@@ -213,6 +216,7 @@ TEST_F(Saving, WhateverWriteFailsTheMessageSaysWhetherTheRecordIsStored) {
     }
     for (const std::string& m : marked)
       EXPECT_TRUE(any_shot_has(shots(), m + ".NDX")) << m << " lost changes without a word";
+    testoutside::expect_books(".", "fxcashbook", testoutside::Want::sound_or_marked);
   }
   EXPECT_GT(not_stored_told, 0);
   EXPECT_GT(stored_told, 0);

@@ -10,6 +10,7 @@
 
 #include "invledger/reports/stock_reports.h"
 #include "tests/invledger/report_books_fixture.h"
+#include "tests/support/books_outside.h"
 #include "tests/support/printer_refusals.h"
 
 using namespace ledgertest;
@@ -142,6 +143,8 @@ TEST_F(ReportFailureTest, PrinterFileThatCannotBeWrittenIsRefusedWithItsReason) 
     EXPECT_TRUE(vp.output(kR4Printer).empty()) << "nothing was printed";
     std::filesystem::permissions(dir_, std::filesystem::perms::owner_all);
   }
+  d4close_every();
+  testoutside::expect_books(dir_, "invledger", testoutside::Want::sound);
 }
 
 // A printer file that takes the check but not the report (here one that

@@ -18,6 +18,7 @@
 #include "invledger/reports/stock_reports.h"
 #include "tests/invledger/report_columns.h"
 #include "tests/support/books_files.h"
+#include "tests/support/books_outside.h"
 #include "tests/support/ndx_damage.h"
 
 using namespace ledgertest;
@@ -65,17 +66,20 @@ TEST_F(ReportStopTest, ErrorDuringTheWalkEndsTheReportMarkedIncomplete) {
     void (*make)();
     const char* closing;  // the closing line
     int before[2];        // report lines before it on the printer, on the screen
+    const char* spoiled;  // the index damaged
   };
   const Damage kDamage[] = {
       {"a key of INV3.NDX pointing past the table",
        [] { ASSERT_TRUE(ndxdamage::point_first_leaf_key_at("INV3.NDX", 4, 999)); },
-       "*** Report incomplete: error 140 Reading from File: INVEST2.DBF Record: 999 ***", {12, 13}},
+       "*** Report incomplete: error 140 Reading from File: INVEST2.DBF Record: 999 ***", {12, 13},
+       "INV3.NDX"},
       {"INV3.NDX cut short while the program runs",
        [] { std::filesystem::resize_file("INV3.NDX", 700); },
-       "*** Report incomplete: error 140 Reading from File: INV3.NDX ***", {4, 4}},
+       "*** Report incomplete: error 140 Reading from File: INV3.NDX ***", {4, 4}, "INV3.NDX"},
       {"a key of the names index pointing past the names",
        [] { ASSERT_TRUE(ndxdamage::point_first_leaf_key_at("INV6.NDX", ndxdamage::kEveryKey, 999)); },
-       "*** Report incomplete: error 140 Reading from File: INVEST3.DBF Record: 999 ***", {4, 5}},
+       "*** Report incomplete: error 140 Reading from File: INVEST3.DBF Record: 999 ***", {4, 5},
+       "INV6.NDX"},
   };
   std::vector<std::pair<std::string, std::string>> sound;  // each file's name and bytes
   for (const auto& e : std::filesystem::directory_iterator("."))
@@ -123,6 +127,9 @@ TEST_F(ReportStopTest, ErrorDuringTheWalkEndsTheReportMarkedIncomplete) {
         EXPECT_EQ(lines.back(), " Press a key to continue") << "then the last prompt";
       }
       EXPECT_EQ(windows_in_use(), 0);
+      // The report only read the books: all but the damaged index as made.
+      d4close_every();
+      testoutside::expect_books(".", "invledger", testoutside::Want::sound, {d.spoiled});
     }
   }
 }
@@ -158,6 +165,8 @@ TEST_F(ReportStopTest, AFatalErrorDuringAPrintedReportStillGivesTheFileItsClosin
       << "what was printed before the failure is the report's own";
   EXPECT_EQ(lines.back(), " *** Report incomplete: " + errors().back() + " ***\f");
   EXPECT_EQ(count(printed, '\f'), 1u);
+  d4close_every();
+  testoutside::expect_books(".", "invledger", testoutside::Want::sound, {"INV3.NDX"});
 }
 
 // Esc at the first stop of a paged report on the screen, or at the first

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/books_outside.h"
 #include "tests/support/ndx_damage.h"
 #include "tests/support/tmux_session.h"
 
@@ -210,6 +211,7 @@ TEST(LedgerReportErrorInTmux, ReportStoppedByAnErrorSaysSoOnTheScreen) {
   t.keys("Escape");
   ASSERT_TRUE(t.wait_for_file("status.txt")) << t.screen();
   EXPECT_EQ(tmuxtest::read_file(t.dir() / "status.txt"), "0\n");
+  testoutside::expect_books(t.dir(), "invledger", testoutside::Want::sound, {"INV3.NDX"});
 }
 
 TEST_F(LedgerReportsInTmux, EveryReportOnceToThePrinterFile) {

@@ -14,6 +14,7 @@
 #include "invledger/books/ledger_books.h"
 #include "invledger/ledger.h"
 #include "tests/support/books_marks.h"
+#include "tests/support/books_outside.h"
 #include "tests/support/other_user.h"
 #include "tests/support/startup_fixture.h"
 #include "tests/support/stopped_import.h"
@@ -258,6 +259,7 @@ TEST_F(LedgerStartup, MissingBooksAreReportedThenNamedInTheBoxAndTheProgramEnds)
     ASSERT_EQ(vp.screens.size(), 1u) << vp.screens[0];
     EXPECT_TRUE(has(vp.screens[0], "Kestrow Investment Ledger v6a")) << vp.screens[0];
     d4close_every();
+    testoutside::expect_books(".", "invledger", testoutside::Want::sound);
   }
 }
 
@@ -291,6 +293,7 @@ TEST_F(LedgerStartup, ATableTheUserCannotWriteIsNamedWithItsPermissionsToMend) {
   for (const char* word : {"remove", "Remove", "Delete", "delete", "init"})
     EXPECT_FALSE(has(box, word)) << word << "\n" << box;
   EXPECT_TRUE(testbooks::folder_files() == before) << "a file was changed";
+  testoutside::expect_books(".", "invledger", testoutside::Want::sound);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <string>
 #include <thread>
 
+#include "tests/support/books_outside.h"
 #include "tests/support/tmux_session.h"
 
 namespace {
@@ -106,6 +107,7 @@ TEST_F(LedgerInTmux, AnIndexCutShortIsNamedBeforeAnyMenuAndTheProgramEndsWithSta
   t->keys("Space");
   ASSERT_EQ(t->ended_with(1), "") << t->screen();
   EXPECT_EQ(fs::file_size(t->dir() / "books" / "INV3.NDX"), 700u) << "left as it was";
+  testoutside::expect_books(t->dir() / "books", "invledger", testoutside::Want::sound, {"INV3.NDX"});
 }
 
 }  // namespace

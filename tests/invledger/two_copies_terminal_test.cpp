@@ -11,6 +11,7 @@
 #include <regex>
 #include <string>
 
+#include "tests/support/books_outside.h"
 #include "tests/support/tmux_session.h"
 
 namespace {
@@ -86,6 +87,7 @@ TEST(TwoCopiesInTmux, TheSecondWaitsVisiblyDropsItsKeysAndAThirdGivesUp) {
   second.keys("Escape");
   ASSERT_TRUE(second.wait_for_file("status.txt")) << second.screen();
   EXPECT_EQ(second.file("status.txt"), "0\n");
+  testoutside::expect_books(first.dir(), "invledger", testoutside::Want::sound);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "dbkit/table/u4.h"
 #include "fxcashbook/fxcashbook.h"
 #include "invledger/ledger.h"
+#include "tests/support/books_outside.h"
 #include "tests/support/screen_text.h"
 #include "tests/support/startup_fixture.h"
 
@@ -117,6 +118,7 @@ TEST_F(BooksInUse, ReindexAndPackFromTheMenuLeaveEveryLockFree) {
     EXPECT_EQ(at_menu[1], std::vector<std::string>{}) << "after the Reindex";
     EXPECT_EQ(at_menu[2], std::vector<std::string>{}) << "after the Pack";
     testbooks::expect_books_sound(c.books.program);
+    testoutside::expect_books(".", c.books.program, testoutside::Want::sound);
     std::filesystem::current_path(dir_);
   }
 }
@@ -157,6 +159,7 @@ TEST_F(BooksInUse, AStartUpWaitNamesTheHolderDropsKeysAndComesUpWhenLetGo) {
   EXPECT_NE(vp.during.find("Esc gives up"), std::string::npos) << vp.during;
   EXPECT_NE(menu.find("Quit"), std::string::npos) << menu;
   EXPECT_EQ(menu.find("Esc gives up"), std::string::npos) << menu;
+  testoutside::expect_books(".", "invledger", testoutside::Want::sound);
 }
 
 TEST_F(BooksInUse, EscGivesUpTheStartUpWaitAndTheProgramEndsNamingTheHolder) {
@@ -205,6 +208,7 @@ TEST_F(BooksInUse, EscGivesUpTheStartUpWaitAndTheProgramEndsNamingTheHolder) {
     EXPECT_EQ(u4files_open(), 0) << "every table opened before is closed";
     EXPECT_EQ(testbooks::undated(b->tables[0]), before) << "and left untouched";
     fio::file_close(other);
+    testoutside::expect_books(".", b->program, testoutside::Want::sound);
     std::filesystem::current_path(dir_);
   }
 }

@@ -19,6 +19,7 @@
 
 #include "dbkit/platform/file_io.h"
 #include "index_fixture.h"
+#include "tests/support/books_outside.h"
 
 namespace {
 
@@ -250,6 +251,10 @@ class FaultTableTest : public ixtest::IndexTest {
         restore(before);
         const bool ok = run_with_fault(op, fault, n);
         const bool clean = check_state(before, after, op.count_always_right);
+        // What a killed writer left, once opened and rebuilt, read from outside.
+        if (fault == Fault::kill)
+          testoutside::expect_indexes(".", {{kTable, kIndexes[0]}, {kTable, kIndexes[1]}},
+                                      testoutside::Want::sound);
         if (ok) {
           EXPECT_TRUE(clean) << "success reported, but the state is not the one after";
         }

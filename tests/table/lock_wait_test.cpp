@@ -15,6 +15,7 @@
 #include "dbkit/table/u4.h"
 #include "dbkit/window/window.h"
 #include "index_fixture.h"
+#include "tests/support/books_outside.h"
 
 namespace {
 
@@ -166,6 +167,9 @@ TEST_F(LockWaitTest, FailedPacksAndRebuildsLeaveNoLockBehind) {
   // and gives its locks back too.
   EXPECT_EQ(d4pack_deleted(), 0);
   EXPECT_EQ(held_locks(), std::vector<std::string>{});
+  d4close_every();
+  testoutside::expect_indexes(".", {{"T.DBF", "TK.NDX"}, {"T.DBF", "TL.NDX"}},
+                              testoutside::Want::sound);
 }
 
 }  // namespace

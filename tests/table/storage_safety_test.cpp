@@ -15,6 +15,7 @@
 
 #include "dbkit/platform/file_io.h"
 #include "index_fixture.h"
+#include "tests/support/books_outside.h"
 
 namespace {
 
@@ -84,6 +85,7 @@ TEST_F(StorageSafetyTest, IndexOfAKilledWriterIsRefusedUntilRebuilt) {
   EXPECT_LT(d4step(1), 0);
   EXPECT_EQ(last_error(), refusal);
   ASSERT_EQ(d4close_every(), 0);
+  testoutside::expect_indexes(".", {{"T.DBF", "TK.NDX"}}, testoutside::Want::sound_or_marked);
 
   ASSERT_GE(d4open_shared("T"), 0);
   EXPECT_EQ(i4open_file("TK"), -1) << "refused at open";
@@ -97,6 +99,8 @@ TEST_F(StorageSafetyTest, IndexOfAKilledWriterIsRefusedUntilRebuilt) {
   EXPECT_EQ(d4record_number(), 15) << "ties in record order after the rebuild";
   expect_index_matches(again, "K");
   EXPECT_EQ(read_file("TK.NDX")[511], '\0');
+  ASSERT_EQ(d4close_every(), 0);
+  testoutside::expect_indexes(".", {{"T.DBF", "TK.NDX"}}, testoutside::Want::sound);
 }
 
 TEST_F(StorageSafetyTest, HeaderCountIsWrittenWhenTheAppendHoldIsReleased) {
