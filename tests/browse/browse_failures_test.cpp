@@ -155,3 +155,37 @@ TEST(BrowseFailures, AnAddWhoseIndexOrHeaderWriteFailsSaysWhatWasKept) {
     EXPECT_EQ(recs[10].substr(0, 11), " ZED       ");
   }
 }
+
+// A Find whose seek fails (the index's lock refused under it) changes
+// nothing on the page. Chosen from the Find box the failure leaves the box
+// and the bar, so the screen ends; given with F the screen stays, the
+// cursor back on the shown record's line.
+TEST(BrowseFailures, AFindWhoseSeekFailsMovesNothing) {
+  for (const bool from_box : {true, false}) {
+    SCOPED_TRACE(from_box ? "from the Find box" : "with F");
+    FaultSession f;
+    write_people(ten_people());
+    open_people({"NAMES"});
+    f.vp.script({'Z', k::kDown});
+    if (from_box) {
+      f.vp.script({k::kRight, k::kRight, k::kRight, k::kRight, k::kEnter, 'F'});
+    } else {
+      f.vp.script({'F'});
+    }
+    f.vp.script_text("HAL");
+    f.vp.script({fail(fio::FileCall::lock, 1), k::kEnter, kSnap, ' ', kSnap, 'X'});
+    run_screen();
+    EXPECT_TRUE(has(f.vp.snaps.at(0), "Error Number:")) << f.vp.snaps[0].screen;
+    if (from_box) {
+      // The screen ended at the failure: the snapshot and X were not read.
+      EXPECT_EQ(f.vp.script_left(), 2u);
+      EXPECT_EQ(f.vp.snaps.size(), 1u);
+    } else {
+      ASSERT_EQ(f.vp.snaps.size(), 2u);
+      EXPECT_EQ(f.vp.script_left(), 0u);
+      EXPECT_EQ(page_names(f.vp.snaps[1]),
+                (std::vector<std::string>{"ANNA", "BEN", "CARL", "DORA"}));
+      EXPECT_EQ(f.vp.snaps[1].cursor_row, kFirstLineRow + 1);
+    }
+  }
+}
