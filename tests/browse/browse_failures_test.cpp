@@ -15,6 +15,7 @@
 #include "dbkit/platform/file_io.h"
 #include "dbkit/platform/keys.h"
 #include "dbkit/table/d4.h"
+#include "dbkit/table/d4_internal.h"
 
 using namespace browse_test;
 namespace k = dbkit::keys;
@@ -29,11 +30,22 @@ int fail(fio::FileCall call, int nth) {
   return kFaultBase - static_cast<int>(call) * 100 - nth;
 }
 
+// A key value no keyboard gives: records whether table `watched` holds a
+// lock at that moment.
+constexpr int kLocks = -4000000;
+
 class FaultPlatform : public ScriptPlatform {
  public:
+  std::int16_t watched = -1;
+  std::vector<bool> locked;
   int read_key() override {
     for (;;) {
       const int key = ScriptPlatform::read_key();
+      if (key == kLocks) {
+        const D4Table* t = d4table(watched);
+        locked.push_back(t->lock_state != kD4NoFileLock || t->locked_record != 0);
+        continue;
+      }
       if (key > kFaultBase || key <= kFaultBase - 10000) return key;
       const int code = kFaultBase - key;
       fio::file_fault_arm(static_cast<fio::FileCall>(code / 100), code % 100, EIO);
@@ -187,5 +199,27 @@ TEST(BrowseFailures, AFindWhoseSeekFailsMovesNothing) {
                 (std::vector<std::string>{"ANNA", "BEN", "CARL", "DORA"}));
       EXPECT_EQ(f.vp.snaps[1].cursor_row, kFirstLineRow + 1);
     }
+  }
+}
+
+// While the box that says nothing was stored waits for its key, the table
+// holds no lock, also when the display hook took the whole file before the
+// write: other users are not kept waiting on a message.
+TEST(BrowseFailures, NoLockIsHeldWhileTheFailureIsTold) {
+  for (const int command : {'M', 'A'}) {
+    SCOPED_TRACE(command == 'M' ? "Modify" : "Add");
+    FaultSession f;
+    write_people(ten_people());
+    f.vp.watched = open_people({});
+    b4set_hook([](std::int16_t, std::int16_t) { d4hold(-1, 1); });
+    f.vp.script({'Z', command, 25});
+    f.vp.script_text("ZED");
+    f.vp.script({fail(fio::FileCall::write, 1), k::kEnter, k::kEnter, k::kEnter, ' ',
+                 kSnap, kLocks, ' ', 'X'});
+    run_screen();
+    b4set_hook(nullptr);
+    ASSERT_EQ(f.vp.snaps.size(), 1u);
+    EXPECT_TRUE(has(f.vp.snaps[0], "not stored")) << f.vp.snaps[0].screen;
+    EXPECT_EQ(f.vp.locked, std::vector<bool>{false});
   }
 }

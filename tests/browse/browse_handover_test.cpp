@@ -6,12 +6,14 @@
 // own.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "browse_fixture.h"
 #include "browse_session.h"
 #include "dbkit/browse/browse.h"
+#include "dbkit/get/get.h"
 #include "dbkit/platform/keys.h"
 #include "dbkit/table/d4.h"
 #include "dbkit/table/index/index.h"
@@ -119,35 +121,117 @@ TEST(BrowseHandover, TheWholeScreenIsClearedAtTheEndBesideTheCallersWindow) {
 }
 
 // After the Help box and after an ordering chosen with S the cursor is back
-// on the shown record's line, and the index menu opens next on the ordering
-// chosen last.
+// on the shown record's line, moves go on from that line, and the index
+// menu opens next on the ordering chosen last. AMTS is the second index
+// opened, so its item's tag, not its place, picks it.
 TEST(BrowseHandover, HelpAndANewOrderingLeaveTheCursorOnTheLineAndTheChoiceMarked) {
   Session s;
   write_people(ten_people());
-  open_people({"AMTS", "NAMES"});
-  s.vp.script({'Z', k::kDown, kSnap, 'H', kSnap, ' ', kSnap, 'S', 'A', kSnap, 'S', kSnap,
-               k::kEsc, 'X'});
+  open_people({"NAMES", "AMTS"});
+  const std::int16_t names = i4lookup("NAMES");
+  ASSERT_GE(names, 0);
+  i4current(names);
+  s.vp.script({'Z', k::kDown, kSnap, 'H', kSnap, ' ', kSnap, 'S', 'A', kSnap, k::kDown,
+               kSnap, 'S', kSnap, k::kEsc, 'X'});
   run_screen();
-  ASSERT_EQ(s.vp.snaps.size(), 5u);
+  ASSERT_EQ(s.vp.snaps.size(), 6u);
+  EXPECT_EQ(line_name(s.vp.snaps[0], 1), "BEN");
   EXPECT_EQ(s.vp.snaps[0].cursor_row, kFirstLineRow + 1);
   EXPECT_NE(s.vp.snaps[1].screen.find("Display this help screen."), std::string::npos);
   EXPECT_EQ(s.vp.snaps[2].cursor_row, kFirstLineRow + 1);
   EXPECT_EQ(s.vp.snaps[2].cursor_col, kNameCol);
-  // BEN in amount order: JOHN IDA HAL GUS FAY EMIL DORA CARL BEN ANNA.
-  EXPECT_EQ(line_name(s.vp.snaps[3], 1), "BEN");
+  // In amount order (JOHN IDA .. CARL BEN ANNA) BEN stays on line 1.
+  EXPECT_EQ(page_names(s.vp.snaps[3]),
+            (std::vector<std::string>{"CARL", "BEN", "ANNA", ""}));
   EXPECT_EQ(s.vp.snaps[3].cursor_row, kFirstLineRow + 1);
-  // The menu again: "AMTS" is its highlighted item.
-  const Snapshot& menu = s.vp.snaps[4];
-  bool found = false;
+  EXPECT_EQ(s.vp.snaps[4].cursor_row, kFirstLineRow + 2);
+  EXPECT_EQ(line_name(s.vp.snaps[4], 2), "ANNA");
+  // The menu again: "AMTS" is its highlighted item, "NAMES" is not.
+  const Snapshot& menu = s.vp.snaps[5];
+  int marked = 0;
   for (int r = 0; r < 25; ++r) {
     const std::string row = row_of(menu, r);
-    const auto at = row.find("AMTS");
-    if (at == std::string::npos) continue;
-    found = true;
-    EXPECT_EQ(menu.attr(r, static_cast<int>(at)), 0x70) << row;
-    const auto other = row_of(menu, r - 1).find("Record Number Ordering");
-    ASSERT_NE(other, std::string::npos);
-    EXPECT_NE(menu.attr(r - 1, static_cast<int>(other)), 0x70);
+    for (const char* name : {"AMTS", "NAMES"}) {
+      const auto at = row.find(name);
+      if (at == std::string::npos) continue;
+      const bool is_amts = std::string(name) == "AMTS";
+      EXPECT_EQ(menu.attr(r, static_cast<int>(at)) == 0x70, is_amts) << row;
+      marked += is_amts ? 1 : 0;
+    }
   }
-  EXPECT_TRUE(found) << menu.screen;
+  EXPECT_EQ(marked, 1) << menu.screen;
+}
+
+// Undelete Record chosen in the Modify box clears the mark D set.
+TEST(BrowseHandover, UndeleteFromTheModifyBoxClearsTheMark) {
+  Session s;
+  write_people(ten_people());
+  open_people({});
+  s.vp.script({'Z', k::kDown, 'D', kSnap, k::kRight, k::kEnter, 'U', kSnap, k::kEsc, 'X'});
+  run_screen();
+  ASSERT_EQ(s.vp.snaps.size(), 2u);
+  EXPECT_EQ(row_of(s.vp.snaps[0], kFirstLineRow + 1)[kNameCol - 1], '*');
+  EXPECT_EQ(row_of(s.vp.snaps[1], kFirstLineRow + 1)[kNameCol - 1], ' ');
+  d4close_every();
+  EXPECT_EQ(stored_records("PEOPLE.DBF")[1][0], ' ');
+}
+
+namespace {
+
+// An edit form that shows only its texts: no field to anchor the marker.
+std::int16_t fieldless_form() {
+  w4new(1, 0, 12, 50);
+  w4set_border(kW4DoubleFrame, 7);
+  w4keep_image();
+  w4show(-1);
+  g4drop_all(0);
+  w4put_text(0, 1, "Nothing to edit");
+  return w4current(-1);
+}
+
+}  // namespace
+
+// A form without fields is drawn and left like any other: no marker, no
+// record changed.
+TEST(BrowseHandover, AFormWithoutFieldsRunsAndLeaves) {
+  Session s;
+  write_people(ten_people(), {true});
+  open_people({});
+  s.vp.script({kSnap, 'D', 'U', k::kDown, kSnap, 'X'});
+  b4browse_edit(nullptr, fieldless_form);
+  EXPECT_EQ(s.vp.script_left(), 0u);
+  ASSERT_EQ(s.vp.snaps.size(), 2u);
+  EXPECT_EQ(row_of(s.vp.snaps[0], 2).substr(2, 15), "Nothing to edit");
+  d4close_every();
+  const auto recs = stored_records("PEOPLE.DBF");
+  ASSERT_EQ(recs.size(), 10u);
+  EXPECT_EQ(recs[0][0], ' ');  // U after D on the first record
+}
+
+// PgDn on any line above the page's last filled line only moves to that
+// line, also from the line just above it; a page that is not full ends at
+// its last record.
+TEST(BrowseHandover, PgDnAboveTheLastFilledLineOnlyMovesToIt) {
+  struct Case {
+    const char* what;
+    int records;
+    int downs;
+  };
+  const Case cases[] = {{"full page, from line 2", 10, 2},
+                        {"three records, from line 1", 3, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Session s;
+    auto rows = ten_people();
+    rows.resize(static_cast<std::size_t>(c.records));
+    write_people(rows);
+    open_people({});
+    s.vp.script({'Z'});
+    for (int i = 0; i < c.downs; ++i) s.vp.script({k::kDown});
+    s.vp.script({k::kPgDn, kSnap, 'X'});
+    run_screen();
+    ASSERT_EQ(s.vp.snaps.size(), 1u);
+    EXPECT_EQ(line_name(s.vp.snaps[0], 0), "ANNA");
+    EXPECT_EQ(s.vp.snaps[0].cursor_row - kFirstLineRow, std::min(c.records, 4) - 1);
+  }
 }
