@@ -235,3 +235,93 @@ TEST(BrowseHandover, PgDnAboveTheLastFilledLineOnlyMovesToIt) {
     EXPECT_EQ(s.vp.snaps[0].cursor_row - kFirstLineRow, std::min(c.records, 4) - 1);
   }
 }
+
+namespace {
+
+// A list whose first field stands one column in from the window's left
+// edge: the marker has that column inside the window.
+std::int16_t one_in_browse_line() {
+  w4new(1, 0, 10, 79);
+  w4set_border(kW4DoubleFrame, 7);
+  w4keep_image();
+  w4show(-1);
+  g4drop_all(0);
+  g4from_field(-1, 1, f4ref("NAME"));
+  g4from_field(-1, 12, f4ref("AMOUNT"));
+  return w4current(-1);
+}
+
+}  // namespace
+
+// With one column left of the first field inside the window the marker
+// stands there, and the frame keeps its side.
+TEST(BrowseHandover, TheMarkerUsesTheColumnInsideTheWindowWhenThereIsOne) {
+  Session s;
+  write_people(ten_people(), {false, true});
+  open_people({});
+  s.vp.script({'Z', kSnap, 'X'});
+  b4browse_edit(one_in_browse_line, people_edit_form);
+  ASSERT_EQ(s.vp.snaps.size(), 1u);
+  EXPECT_EQ(row_of(s.vp.snaps[0], kFirstLineRow + 1).substr(0, 5), "\xba*BEN");
+  EXPECT_EQ(row_of(s.vp.snaps[0], kFirstLineRow).substr(0, 6), "\xba ANNA");
+}
+
+// A command given by its key while the bar's highlight is on another item
+// leaves the highlight where it was, also a Modify ended with Esc.
+TEST(BrowseHandover, CommandKeysLeaveTheBarsHighlightWhereItWas) {
+  struct Case {
+    const char* what;
+    std::vector<int> keys;
+  };
+  const std::vector<Case> cases = {
+      {"Modify ended with Esc", {'M', 25, 'Z', 'E', 'D', k::kEsc}},
+      {"Undelete", {'U'}},
+      {"Delete", {'D'}},
+      {"Top", {'T'}},
+      {"Bottom", {'B'}},
+      {"the index menu closed", {'S', k::kEsc}},
+      {"Help", {'H', ' '}},
+      {"Record Number abandoned", {'R', k::kEsc}},
+      {"Find abandoned", {'F', k::kEsc}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Session s;
+    write_people(ten_people());
+    open_people({"NAMES"});
+    // Help, Modify, Add, then Position (column 23) highlighted.
+    s.vp.script({'Z', k::kRight, k::kRight, k::kRight, kSnap});
+    s.vp.script(c.keys);
+    s.vp.script({kSnap, 'X'});
+    run_screen();
+    ASSERT_EQ(s.vp.snaps.size(), 2u);
+    EXPECT_EQ(s.vp.snaps[0].attr(0, 23), 0x70);
+    EXPECT_EQ(s.vp.snaps[1].attr(0, 23), 0x70);
+    EXPECT_NE(s.vp.snaps[1].attr(0, 1), 0x70);
+  }
+}
+
+// Help chosen as the bar's item shows its box and the screen goes on.
+TEST(BrowseHandover, HelpFromTheBarKeepsTheScreen) {
+  Session s;
+  write_people(ten_people());
+  open_people({});
+  s.vp.script({'Z', k::kEnter, kSnap, ' ', kSnap, 'X'});
+  run_screen();
+  EXPECT_EQ(s.vp.script_left(), 0u);
+  ASSERT_EQ(s.vp.snaps.size(), 2u);
+  EXPECT_NE(s.vp.snaps[0].screen.find("Display this help screen."), std::string::npos);
+  EXPECT_EQ(line_name(s.vp.snaps[1], 0), "ANNA");
+}
+
+// b4reset puts the count of changed records back to 0.
+TEST(BrowseHandover, ResetForgetsTheLastRunsChanges) {
+  Session s;
+  write_people(ten_people());
+  open_people({});
+  s.vp.script({'D', 'X'});
+  run_screen();
+  EXPECT_EQ(b4changes(), 1);
+  b4reset();
+  EXPECT_EQ(b4changes(), 0);
+}
