@@ -142,7 +142,12 @@ int find_dialog() {
   } else {
     r = d4seek_text(s.find_text);
   }
-  if (r < 0) return -1;
+  // The failure was reported; the cursor goes back to the shown record's
+  // line, the only mark of it while browsing.
+  if (r < 0) {
+    place_cursor();
+    return -1;
+  }
   if (r == 3) {
     std::string text(s.find_text, strnlen(s.find_text, sizeof s.find_text));
     while (!text.empty() && text.back() == ' ') text.pop_back();

@@ -119,13 +119,20 @@ void fill_page(std::int32_t record) {
     // blank already and the page shows blank fields.
     d4move_to(record);
   }
+  bool blank = false;
   for (int i = 0; i < s.page_lines; ++i) {
     w4current(s.data_window);
     draw_line(i);
-    if (d4at_end() == 1) continue;
+    if (blank || d4at_end() == 1) continue;
     ++s.lines_filled;
     if (i == s.current_line) s.shown = d4record_number();
-    d4step(1);
+    // A step that fails (reported already, as by an index refused until it
+    // is rebuilt) leaves the buffer on this line's record: the lines below
+    // show blank fields, not copies of it under other records' places.
+    if (d4step(1) < 0) {
+      d4move_to(0);
+      blank = true;
+    }
   }
 }
 

@@ -75,6 +75,8 @@ TEST(TwoUsers, ARecordWrittenMeanwhileIsNotWrittenOver) {
   EXPECT_EQ(line_name(vp.snaps[1], 2), "THEIRS");
   EXPECT_EQ(vp.snaps[1].screen.find("Record changed by another user"), std::string::npos);
   EXPECT_EQ(line_name(vp.snaps[2], 2), "AGAIN");
+  // Only the second Modify wrote a record.
+  EXPECT_EQ(b4changes(), 1);
   d4close_every();
   dbkit::platform::set_platform(previous);
   const auto recs = stored_records("PEOPLE.DBF");
