@@ -98,6 +98,13 @@ TEST_F(ReportWalk, RangeVisitsItsNumbersInKeyOrderWithThePreviousOne) {
 
 TEST_F(ReportWalk, PrintedReportRefusedWhenThePrinterFileCannotBeWritten) {
   const int windows = w4windows_in_use();
+  // A printer file that can be written: the printed report opens on it.
+  R4Output printed;
+  ASSERT_EQ(r4report_open(printed, R4Window{1, 0, 23, 79}, kR4ToPrinter), 0);
+  EXPECT_EQ(printed.handle, kR4Printer);
+  EXPECT_EQ(w4last_error(), 0);
+  r4close(printed);
+  std::filesystem::remove("PRINTER.PRN");
   // A folder where the printer file would be: it cannot be appended to.
   std::filesystem::create_directory("PRINTER.PRN");
   R4Output out;
