@@ -96,6 +96,27 @@ TEST_F(ReportWalk, RangeVisitsItsNumbersInKeyOrderWithThePreviousOne) {
   }
 }
 
+TEST_F(ReportWalk, RangeWalkGoesOnInItsTableWhenTheBodyMadeAnotherCurrent) {
+  const std::vector<dbfbytes::Field> fields = {{"NUM", 'N', 4}};
+  std::string other = dbfbytes::head(fields, 2, 124, 1, 5);
+  for (const char* n : {"80", "90"}) other += dbfbytes::record(fields, {n});
+  testfiles::write_file("O.DBF", other + '\x1A');
+  make_numbers({5, 1, 9, 3});
+  const std::int16_t o = d4open_table("O");
+  ASSERT_GE(o, 0);
+  R4RangeWalk walk;
+  r4range_every(walk, table, index, field, nullptr);
+  std::vector<int> numbers;
+  while (r4range_next(walk)) {
+    numbers.push_back(walk.number);
+    // The body looks something up in the other table.
+    d4current(o);
+    d4first();
+    ASSERT_LT(numbers.size(), 10u) << "the walk does not end";
+  }
+  EXPECT_EQ(numbers, (std::vector<int>{1, 3, 5, 9}));
+}
+
 TEST_F(ReportWalk, PrintedReportRefusedWhenThePrinterFileCannotBeWritten) {
   const int windows = w4windows_in_use();
   // A printer file that can be written: the printed report opens on it.
