@@ -17,6 +17,7 @@
 #include "dbkit/window/window.h"
 #include "tests/support/dbf_bytes.h"
 #include "tests/support/file_bytes.h"
+#include "tests/support/printer_refusals.h"
 #include "tests/support/scratch_dir.h"
 
 namespace {
@@ -127,6 +128,28 @@ TEST_F(ReportStop, WalkForAStoppedReportDoesNotMove) {
   EXPECT_EQ(d4record_number(), 1);
   EXPECT_EQ(walk.failed, 0);
   r4close(out);
+}
+
+// A printer file that takes the check but not the report's bytes (it
+// cannot grow past a few bytes, as a disk that fills): closing the report
+// says so, rather than return as if it had printed.
+TEST_F(ReportStop, CloseReportsPrintedBytesThePrinterFileRefused) {
+  vp.printer_file(true);
+  const int windows = w4windows_in_use();
+  R4Output out;
+  {
+    printertest::FileSizeLimit full(16);
+    ASSERT_EQ(r4report_open(out, R4Window{1, 0, 23, 120}, kR4ToPrinter), 0);
+    for (int row = 1; row <= 4; ++row) r4text(out, row, 1, "a line of the printed report");
+    EXPECT_EQ(w4last_error(), 0) << "nothing is said while the report runs";
+    r4close(out);
+  }
+  EXPECT_EQ(w4last_error(), 160);
+  ASSERT_FALSE(vp.error_lines().empty());
+  const std::string& line = vp.error_lines().back();
+  EXPECT_NE(line.find("PRINTER.PRN"), std::string::npos) << line;
+  EXPECT_NE(line.find("File too large"), std::string::npos) << line;
+  EXPECT_EQ(w4windows_in_use(), windows);
 }
 
 TEST_F(ReportStop, ClosedReportLeavesNoWindowAndWritesNothing) {
