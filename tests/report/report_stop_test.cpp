@@ -106,7 +106,8 @@ TEST_F(ReportStop, FailedMoveStopsTheWalkAndItsReportWithTheError) {
   vp.clear_output();
   EXPECT_TRUE(r4report_end(out));
   const std::string shown = vp.output(kR4Screen);
-  EXPECT_NE(shown.find("*** Report incomplete: error 140 Reading from File"), std::string::npos)
+  // On the next row at column 1.
+  EXPECT_NE(shown.find("\r\n *** Report incomplete: error 140 Reading from File"), std::string::npos)
       << shown;
   r4close(out);
 }
