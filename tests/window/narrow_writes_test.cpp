@@ -35,6 +35,11 @@ TEST_F(WindowTest, NumbersOfWidthOneAndZero) {
     EXPECT_EQ(w4put_int(0, 5, static_cast<std::int16_t>(c.value), static_cast<std::int16_t>(c.width)), 0);
     EXPECT_EQ(screen.text(2, 5, 3), c.shown);
   }
+  // A real number of width 0 writes nothing either.
+  w4clear_rows(0);
+  EXPECT_EQ(w4put_double(0, 5, 1.5, 0, 0), 0);
+  EXPECT_EQ(screen.text(2, 5, 3), "   ");
+  EXPECT_EQ(w4cursor_col(), 5);
 }
 
 TEST_F(WindowTest, AOneRowWindowWritesEveryRowOnItsOnlyRow) {
