@@ -4,6 +4,7 @@
 // that closes the windows itself, the leave key of each menu and Quit.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,9 @@ struct Seen {
   char which;
   void* context;
   bool menu_live, menu_shown, backdrop_shown, backdrop_current;
+  bool frame_on_screen;  // the menu's top left corner is on the screen
+  bool screen_blank;     // only blanks above the message line
+  int attr_below;        // the attribute of a cell below the backdrop
 };
 std::vector<Seen> g_seen;
 
@@ -43,8 +47,13 @@ bool live(std::int16_t w) { return w >= 0 && w4is_window(w); }
 template <char Which>
 void note(void* context) {
   const std::int16_t m = shell_menu_window(), b = shell_backdrop_window();
+  std::array<std::uint8_t, dbkit::platform::kScreenBytes> cells{};
+  dbkit::platform::platform().read_cells(0, cells);
+  bool blank = true;
+  for (std::size_t i = 0; i < 24 * 80 * 2; i += 2) blank = blank && cells[i] == ' ';
   g_seen.push_back({Which, context, live(m), live(m) && w4record(m)->shown,
-                    live(b) && w4record(b)->shown, live(b) && w4current(-1) == b});
+                    live(b) && w4record(b)->shown, live(b) && w4current(-1) == b,
+                    cells[(3 * 80 + 10) * 2] == 0325, blank, cells[(22 * 80 + 40) * 2 + 1]});
 }
 
 // Closes both windows itself, as a routine that needs the whole screen does.
@@ -154,6 +163,11 @@ TEST_F(ShellTest, TheMenuStandsWhereTheProgramSaysWithTheBarAcrossTheItemWidth) 
 }
 
 TEST_F(ShellTest, EachItemKindTreatsTheWindowsAsItsContractSays) {
+  // What was on the screen before the program is gone when it starts.
+  for (int i = 0; i < 25 * 80; ++i) {
+    const std::uint8_t cell[2] = {'x', 0x4F};
+    vp.write_cells(i * 2, cell);
+  }
   // A, then B (to the second menu), C there (which closes the windows
   // itself), the leave key back to the main menu, M, X back, then Quit.
   EXPECT_EQ(run({'A', k::kEnter, 'B', k::kEnter, 'C', k::kEnter, k::kEsc, 'M', k::kEnter, 'X',
@@ -162,17 +176,21 @@ TEST_F(ShellTest, EachItemKindTreatsTheWindowsAsItsContractSays) {
   ASSERT_EQ(g_seen.size(), 4u);
   const struct {
     char which;
-    bool menu_live, menu_shown, backdrop_current;
-  } want[] = {{'S', false, false, false},
-              {'A', false, false, true},
-              {'B', true, true, false},
-              {'C', false, false, true}};
+    bool menu_live, menu_shown, backdrop_current, frame_on_screen, screen_blank;
+  } want[] = {{'S', false, false, false, false, true},
+              {'A', false, false, true, false, true},
+              {'B', true, true, false, true, false},
+              {'C', false, false, true, false, true}};
   for (std::size_t i = 0; i < 4; ++i) {
     SCOPED_TRACE(want[i].which);
     EXPECT_EQ(g_seen[i].which, want[i].which);
     EXPECT_EQ(g_seen[i].context, &context);
     EXPECT_EQ(g_seen[i].menu_live, want[i].menu_live);
     EXPECT_EQ(g_seen[i].menu_shown, want[i].menu_shown);
+    // A routine that does not keep the menu runs with it off the screen.
+    EXPECT_EQ(g_seen[i].frame_on_screen, want[i].frame_on_screen);
+    EXPECT_EQ(g_seen[i].screen_blank, want[i].screen_blank);
+    EXPECT_EQ(g_seen[i].attr_below, 7);  // the whole screen was cleared to 7
     if (i > 0) {
       EXPECT_TRUE(g_seen[i].backdrop_shown);
     }

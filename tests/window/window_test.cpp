@@ -336,8 +336,8 @@ TEST_F(WindowTest, CursorPlacementHidingAndShape) {
   EXPECT_EQ(screen.cursor_col(), 8);
   w4place_cursor(-1, -1);
   EXPECT_FALSE(screen.cursor_visible());
-  w4cursor_shape(6, 7);
-  EXPECT_EQ(screen.cursor_first_line(), 6);
+  EXPECT_EQ(w4cursor_shape(0, 7), 0);  // a block, not the underline it starts as
+  EXPECT_EQ(screen.cursor_first_line(), 0);
   EXPECT_EQ(screen.cursor_last_line(), 7);
 }
 
