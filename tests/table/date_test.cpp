@@ -20,6 +20,7 @@ TEST(DateDayNumber, KnownDatesAndIllegalOnes) {
       {"20000101", 0, 2451545}, {"19000101", 0, 2415021}, {"00010101", 0, 1721426},
       {"20000229", 0, 2451604}, {"19000229", -1, 0},      {"19991301", -1, 0},
       {"19990100", -1, 0},      {"19990431", -1, 0},      {"99991231", 0, 5373484},
+      {"19990001", -1, 0},
   };
   for (const Case& c : cases) {
     double v = -7;
@@ -82,6 +83,8 @@ TEST(DateCalendar, Helpers) {
   EXPECT_EQ(c4day_of_year(2000, 3, 1), 61);
   EXPECT_EQ(c4day_of_year(1999, 3, 1), 60);
   EXPECT_EQ(c4day_of_year(-1, 3, 1), -1);
+  EXPECT_EQ(c4day_of_year(1999, 0, 1), -1);
+  EXPECT_EQ(c4day_of_year(1999, 13, 1), -1);
   std::int16_t m = 9, d = 9;
   EXPECT_EQ(c4month_and_day(2000, 60, &m, &d), 0);
   EXPECT_EQ(m, 2);

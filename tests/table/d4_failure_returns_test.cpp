@@ -1,0 +1,150 @@
+// Failures of the table operations as their callers see them: a move whose
+// write of the changed record fails returns -1 with the write's report and
+// leaves the stored record; the side file of an append that cannot be
+// written fails the append with its report and nothing appended; a header
+// count with its high byte set is read whole; an append stopped before its
+// first record is taken back on an empty table too; a new table's header
+// starts with the version byte and a field list longer than 128 fields is
+// refused.
+#include <cerrno>
+#include <filesystem>
+#include <functional>
+
+#include "d4_fixture.h"
+#include "dbkit/platform/file_io.h"
+
+namespace {
+
+namespace fio = dbkit::platform;
+using d4test::read_file;
+using d4test::report;
+using d4test::table_bytes;
+using d4test::write_file;
+
+class D4FailureReturnsTest : public d4test::TableTest {
+ protected:
+  void TearDown() override {
+    fio::file_fault_clear();
+    d4test::TableTest::TearDown();
+  }
+  void make_three() {
+    write_file("T.DBF", table_bytes({{"REF", 'C', 2}}, {"A1", "A2", "A3"}));
+  }
+};
+
+TEST_F(D4FailureReturnsTest, AMoveWhoseChangedRecordCannotBeWrittenFails) {
+  struct Case {
+    const char* name;
+    std::function<int()> move;
+  } cases[] = {
+      {"d4move_to", [] { return d4move_to(2); }},
+      {"d4step", [] { return d4step(1); }},
+      {"d4first", [] { return d4first(); }},
+      {"d4last", [] { return d4last(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    make_three();
+    ASSERT_GE(d4open_table("T"), 0);
+    ASSERT_EQ(d4first(), 0);
+    ASSERT_EQ(f4put_text(f4ref("REF"), "ZZ"), 0);
+    const std::string before = read_file("T.DBF");
+    fio::file_fault_clear();
+    fio::file_fault_arm(fio::FileCall::write, 1, EIO);
+    EXPECT_EQ(c.move(), -1);
+    EXPECT_EQ(last_error(), report(160, {"T.DBF", "Record Number:", "         1"}));
+    fio::file_fault_clear();
+    EXPECT_EQ(read_file("T.DBF"), before) << "the stored record is as it was";
+    ASSERT_EQ(d4close_current(), 0);
+  }
+}
+
+TEST_F(D4FailureReturnsTest, AnAppendWhoseSideFileCannotBeWrittenAppendsNothing) {
+  struct Case {
+    const char* name;
+    fio::FileCall call;
+  } cases[] = {{"write", fio::FileCall::write}, {"sync", fio::FileCall::sync}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    make_three();
+    ASSERT_GE(d4open_table("T"), 0);
+    const std::string before = read_file("T.DBF");
+    const unsigned char records[] = " B1 B2";
+    fio::file_fault_clear();
+    fio::file_fault_arm(c.call, 1, EIO);  // the side file's header comes first
+    EXPECT_EQ(d4append_all(records, 2), -1);
+    EXPECT_EQ(last_error(), report(160, {"T.DBF.APPEND"}));
+    fio::file_fault_clear();
+    EXPECT_FALSE(std::filesystem::exists("T.DBF.APPEND"));
+    EXPECT_EQ(d4record_count(), 3);
+    EXPECT_EQ(read_file("T.DBF"), before);
+    ASSERT_EQ(d4close_current(), 0);
+  }
+}
+
+TEST_F(D4FailureReturnsTest, AHeaderCountIsReadWithItsHighByte) {
+  std::string bytes = table_bytes({{"REF", 'C', 2}}, {"A1", "A2", "A3"});
+  bytes[7] = '\x01';  // 0x01000003 records: far more than the file holds
+  write_file("T.DBF", bytes);
+  const std::int16_t t = d4open_table("T");
+  ASSERT_GE(t, 0);
+  D4LengthFit fit;
+  ASSERT_EQ(d4length_fit(t, &fit), 0);
+  EXPECT_EQ(fit.header_count, 0x01000003LL);
+  EXPECT_EQ(fit.whole_records, 3);
+  EXPECT_FALSE(fit.fits);
+  // The cut is said, not hidden by an append that would lower the count.
+  EXPECT_EQ(d4add_record(), -1);
+  EXPECT_EQ(last_error(),
+            report(160, {"T.DBF", "Cut short: it holds fewer records than its header counts"}));
+}
+
+// The side file an append writes before its first record: "DBKAPND1", the
+// count before, the record length and the records being added.
+std::string append_side(std::uint32_t old_count, std::uint32_t record_length,
+                        std::uint32_t count) {
+  std::string s = "DBKAPND1";
+  for (std::uint32_t v : {old_count, record_length, count})
+    for (int i = 0; i < 4; ++i) s += static_cast<char>((v >> (8 * i)) & 0xFF);
+  return s;
+}
+
+TEST_F(D4FailureReturnsTest, AStoppedAppendToAnEmptyTableIsTakenBack) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> written;  // what the stopped append had written
+  } cases[] = {{"before its first record", {}}, {"after both records", {"B1", "B2"}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    write_file("T.DBF", table_bytes({{"REF", 'C', 2}}, c.written));
+    write_file("T.DBF.APPEND", append_side(0, 3, 2));
+    ASSERT_GE(d4open_table("T"), 0) << last_error();
+    EXPECT_EQ(d4record_count(), 0);
+    EXPECT_EQ(d4append_taken_back(d4current(-1)), static_cast<std::int32_t>(c.written.size()));
+    EXPECT_FALSE(std::filesystem::exists("T.DBF.APPEND"));
+    EXPECT_EQ(read_file("T.DBF").size(), 32u + 32 + 1 + 1);
+    ASSERT_EQ(d4close_current(), 0);
+  }
+}
+
+TEST_F(D4FailureReturnsTest, ANewTableHasTheVersionByteAndAtMost128Fields) {
+  std::vector<std::string> names;
+  for (int i = 1; i <= 129; ++i) names.push_back("F" + std::to_string(i));
+  std::vector<D4FieldSpec> fields;
+  for (const std::string& n : names) fields.push_back({n.c_str(), 'C', 1, 0});
+
+  EXPECT_EQ(d4create_table("MANY", fields.data(), 129), -1);
+  EXPECT_EQ(last_error(), report(100, {"MANY.DBF", "a table has at most 128 fields"}));
+  EXPECT_FALSE(std::filesystem::exists("MANY.DBF"));
+
+  ASSERT_EQ(d4create_table("MANY", fields.data(), 128), 0) << last_error();
+  const std::string bytes = read_file("MANY.DBF");
+  EXPECT_EQ(bytes[0], '\x03') << "a dBASE III table without memo file";
+  const int header = 32 + 32 * 128 + 1;
+  EXPECT_EQ(static_cast<unsigned char>(bytes[8]) | static_cast<unsigned char>(bytes[9]) << 8,
+            header);
+  ASSERT_GE(d4open_table("MANY"), 0);
+  EXPECT_EQ(d4field_count_of(d4current(-1)), 128);
+}
+
+}  // namespace
