@@ -246,7 +246,14 @@ TEST_F(D4FailureReturnsTest, MeasureAndRepairOfTheCount) {
     ASSERT_EQ(d4close_current(), 0);
 
     ASSERT_GE(d4open_table("T"), 0);
-    ASSERT_EQ(d4first(), c.records.empty() ? 3 : 0);
+    // The flags before are the opposite of those the repair must leave.
+    if (!c.records.empty()) {
+      ASSERT_EQ(d4first(), 0);
+      ASSERT_EQ(d4step(-1), 1);
+      ASSERT_EQ(d4at_start(), 1);
+    } else {
+      ASSERT_EQ(d4at_start(), 0);
+    }
     ASSERT_EQ(d4repair_count(&fit), 0) << last_error();
     const auto kept = static_cast<std::int32_t>(c.records.size());
     EXPECT_EQ(d4record_count(), kept);
