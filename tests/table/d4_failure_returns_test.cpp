@@ -8,7 +8,9 @@
 // refused, with the field at fault named; a pack whose syncs fail; the
 // measure and repair of a table's count; a stray side file of a pack that
 // moved nothing; a cut another program made after this one's appends were
-// released; steps at the end of file in index order.
+// released; steps at the end of file in index order; an append side file
+// that counts more records than the table holds; an append of more than
+// one write's worth of records.
 #include <unistd.h>
 
 #include <cerrno>
@@ -167,6 +169,8 @@ TEST_F(D4FailureReturnsTest, AFieldListsProblemNamesTheFieldAtFault) {
       {"the second field", {good, bad_width}, 1},
       {"a name used twice", {good, again}, 1},
       {"records too long", std::vector<D4FieldSpec>(16, wide), -1},
+      {"fifteen decimals of nineteen", {{"N", 'N', 19, 15}}, -2},
+      {"sixteen decimals of nineteen", {good, {"N", 'N', 19, 16}}, 1},
       {"a good list", {good}, -2},
   };
   // Each wide field needs a name of its own for the length to be the fault.
@@ -308,6 +312,42 @@ TEST_F(D4FailureReturnsTest, StepsAtTheEndInIndexOrderStayThere) {
   }
   EXPECT_EQ(d4step(-1), 0);
   EXPECT_STREQ(f4as_text(f4ref("REF")), "B2");
+}
+
+TEST_F(D4FailureReturnsTest, AnAppendSideFileCountingMoreRecordsThanThereAreIsRefused) {
+  // The count before the append has its high byte set: far more records
+  // than the table holds, so the side file is not to be believed.
+  write_file("T.DBF", table_bytes({{"REF", 'C', 2}}, {"A1", "A2"}));
+  const std::string before = read_file("T.DBF");
+  write_file("T.DBF.APPEND", append_side(0x01000001u, 3, 1));
+  EXPECT_EQ(d4open_table("T"), -1);
+  EXPECT_EQ(last_error(),
+            report(120, {"T.DBF", "Import not finished: its side file is damaged"}));
+  EXPECT_EQ(read_file("T.DBF"), before) << "nothing was cut";
+}
+
+TEST_F(D4FailureReturnsTest, AnAppendOfMoreThanOneWriteLandsEveryRecordInItsPlace) {
+  // Records of 1000 bytes, 1100 of them: more than one write's worth.
+  write_file("T.DBF", table_bytes({{"ID", 'C', 5}, {"REST", 'C', 994}}, {"00000"}));
+  ASSERT_GE(d4open_table("T"), 0);
+  constexpr int kCount = 1100, kLength = 1000;
+  std::string records;
+  for (int i = 1; i <= kCount; ++i) {
+    char id[6];
+    std::snprintf(id, sizeof id, "%05d", i);
+    std::string r = std::string(" ") + id;
+    r.resize(kLength, static_cast<char>('a' + i % 26));
+    records += r;
+  }
+  ASSERT_EQ(d4append_all(reinterpret_cast<const unsigned char*>(records.data()), kCount), 0)
+      << last_error();
+  ASSERT_EQ(d4close_current(), 0);
+  const std::string bytes = read_file("T.DBF");
+  const std::size_t header = 32 + 2 * 32 + 1;
+  ASSERT_EQ(bytes.size(), header + (kCount + 1) * kLength + 1);
+  EXPECT_TRUE(bytes.compare(header + kLength, records.size(), records) == 0);
+  EXPECT_EQ(bytes.back(), '\x1A');
+  EXPECT_EQ(d4test::u32_at(bytes, 4), static_cast<std::uint32_t>(kCount + 1));
 }
 
 }  // namespace
