@@ -42,6 +42,7 @@ TEST_F(D4NoTableTest, EveryOperationWithoutACurrentTableFailsWith240) {
     EXPECT_EQ(last_error(), report(240));
   }
   EXPECT_EQ(d4record_number(), 0);
+  EXPECT_EQ(d4drop_changes(), -1);
   EXPECT_EQ(d4close_every(), 0) << "nothing to close is no failure";
 }
 
@@ -84,6 +85,9 @@ TEST_F(D4NoTableTest, QueriesOfAHandleThatIsNotOpen) {
     EXPECT_EQ(d4name_of(h), nullptr);
     EXPECT_EQ(d4record_buffer(h), nullptr);
     EXPECT_EQ(d4field_at(h, 0), nullptr);
+    D4LengthFit fit;
+    EXPECT_EQ(d4length_fit(h, &fit), -1);
+    EXPECT_EQ(last_error(), report(240));
   }
 }
 

@@ -3,7 +3,10 @@
 // order and in index order alike, and d4first and d4last clear it; any
 // negative number given to d4release gives back every lock; a pack that
 // cannot take the whole-file lock packs nothing; an unfinished pack whose
-// side file cannot be opened is refused, the table untouched.
+// side file cannot be opened is refused, the table untouched, and so is a
+// pack of a table another program's stopped pack left behind; a repair
+// whose index locks fail repairs nothing; an append whose record write or
+// sync fails leaves no side file and keeps the lock wait setting.
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -13,6 +16,7 @@
 #include "d4_fixture.h"
 #include "dbkit/platform/file_io.h"
 #include "dbkit/table/index/index.h"
+#include "dbkit/table/u4.h"
 
 namespace {
 
@@ -110,6 +114,74 @@ TEST_F(D4OrderFlagsTest, AnUnfinishedPackWhoseSideFileCannotBeOpenedIsRefused) {
             report(120, {"T.DBF", "Pack not finished: its side file cannot be opened"}));
   EXPECT_EQ(read_file("T.DBF"), bytes) << "nothing was cut";
   EXPECT_EQ(d4tables_open(), 0);
+}
+
+TEST_F(D4OrderFlagsTest, APackOfATableAnotherProgramsStoppedPackLeftIsRefused) {
+  write_file("T.DBF", table_bytes({{"REF", 'C', 2}}, {"*A1", " A2"}, true));
+  ASSERT_GE(d4open_shared("T"), 0);
+  // Another program's pack was stopped after its records began to move,
+  // and its side file is not whole.
+  std::string bytes = read_file("T.DBF");
+  bytes[14] = '\x01';
+  write_file("T.DBF", bytes);
+  write_file("T.DBF.PACK", "DBKPACK1 cut short");
+  EXPECT_EQ(d4pack_deleted(), -1);
+  EXPECT_EQ(last_error(), report(120, {"T.DBF", "Pack not finished: its side file is damaged"}));
+  EXPECT_EQ(read_file("T.DBF"), bytes);
+  EXPECT_EQ(current()->lock_state, kD4NoFileLock) << "a failed pack leaves no lock behind";
+}
+
+TEST_F(D4OrderFlagsTest, ARepairWhoseIndexCannotBeLockedRepairsNothing) {
+  std::string bytes = table_bytes({{"REF", 'C', 2}}, {"A1", "A2"});
+  write_file("T.DBF", bytes);
+  ASSERT_GE(d4open_table("T"), 0);
+  ASSERT_GE(i4create_file("TREF", "REF", 0), 0) << last_error();
+  ASSERT_EQ(d4close_every(), 0);
+  bytes = read_file("T.DBF");
+  bytes[4] = '\x05';  // the header counts five records; the file holds two
+  write_file("T.DBF", bytes);
+  ASSERT_GE(d4open_table("T"), 0);
+  ASSERT_GE(i4open_file("TREF"), 0);
+  fio::file_fault_clear();
+  fio::file_fault_arm(fio::FileCall::lock, 1, EIO);
+  D4LengthFit fit;
+  EXPECT_EQ(d4repair_count(&fit), -1);
+  EXPECT_EQ(last_error(), report(400, {"errno", "         5"}));
+  fio::file_fault_clear();
+  EXPECT_EQ(read_file("T.DBF"), bytes) << "the count is as it was";
+}
+
+TEST_F(D4OrderFlagsTest, AnAppendWhoseRecordsCannotBeWrittenLeavesNoSideFile) {
+  struct Case {
+    const char* name;
+    fio::FileCall call;
+    std::string report;
+  } cases[] = {
+      // The side file's header is the first write and the first sync.
+      {"record write", fio::FileCall::write,
+       report(160, {"T.DBF", "Record Number:", "         2"})},
+      {"table sync", fio::FileCall::sync, report(160, {"T.DBF"})},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    write_file("T.DBF", table_bytes({{"REF", 'C', 2}}, {"A1"}));
+    ASSERT_GE(d4open_table("T"), 0);
+    const std::string before = read_file("T.DBF");
+    const int wait = u4lock_wait(1);
+    fio::file_fault_clear();
+    fio::file_fault_arm(c.call, 2, EIO);
+    const unsigned char records[] = " B2 B3";
+    EXPECT_EQ(d4append_all(records, 2), -1);
+    EXPECT_EQ(last_error(), c.report);
+    fio::file_fault_clear();
+    EXPECT_EQ(u4lock_wait(-1), 1) << "the lock wait setting is left as it was";
+    u4lock_wait(wait);
+    EXPECT_FALSE(std::filesystem::exists("T.DBF.APPEND"));
+    EXPECT_EQ(d4record_count(), 1);
+    ASSERT_EQ(d4close_current(), 0);
+    const std::string after = read_file("T.DBF");
+    EXPECT_EQ(after.substr(32 + 32 + 1), " A1\x1A");
+  }
 }
 
 }  // namespace
