@@ -6,7 +6,8 @@
 // side file cannot be opened is refused, the table untouched, and so is a
 // pack of a table another program's stopped pack left behind; a repair
 // whose index locks fail repairs nothing; an append whose record write or
-// sync fails leaves no side file and keeps the lock wait setting.
+// sync fails leaves no side file and keeps the lock wait setting; a step
+// back at the end of an empty index stays at both ends.
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -182,6 +183,21 @@ TEST_F(D4OrderFlagsTest, AnAppendWhoseRecordsCannotBeWrittenLeavesNoSideFile) {
     const std::string after = read_file("T.DBF");
     EXPECT_EQ(after.substr(32 + 32 + 1), " A1\x1A");
   }
+}
+
+TEST_F(D4OrderFlagsTest, AStepBackFromTheEndOfAnEmptyIndexStaysAtBothEnds) {
+  write_file("T.DBF", table_bytes({{"REF", 'C', 2}}));
+  ASSERT_GE(d4open_table("T"), 0);
+  ASSERT_GE(i4create_file("TREF", "REF", 0), 0) << last_error();
+  ASSERT_EQ(d4at_end(), 1);
+  for (std::int32_t n : {-1, -3}) {
+    SCOPED_TRACE(n);
+    EXPECT_EQ(d4step(n), 1);
+    EXPECT_EQ(d4at_start(), 1);
+    EXPECT_EQ(d4at_end(), 1);
+    EXPECT_EQ(buffer(), "   ");
+  }
+  EXPECT_EQ(d4first(), 3);
 }
 
 }  // namespace
