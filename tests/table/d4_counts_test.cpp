@@ -2,7 +2,8 @@
 // count read byte by byte, an append side file's count before the append
 // read whole, a step past the last record leaving the start-of-file flag
 // clear, the measure and repair of the count when a lock or a sync fails,
-// a date put into a field wider than eight, and the work memory lent once.
+// a date put into a field wider than eight, the work memory lent once, and
+// a step on an empty table after a failed read of a record past its end.
 #include <cerrno>
 #include <filesystem>
 
@@ -110,6 +111,17 @@ TEST_F(D4CountsTest, TheWorkMemoryIsLentToOneBorrowerAtATime) {
   d4work_return();
   EXPECT_EQ(d4work_borrow(&again), first);
   d4work_return();
+}
+
+TEST_F(D4CountsTest, AStepOnAnEmptyTableIsAtRecordOneWhateverWasAskedBefore) {
+  write_file("T.DBF", table_bytes({{"REF", 'C', 2}}));
+  ASSERT_GE(d4open_table("T"), 0);
+  EXPECT_EQ(d4move_to(5), -1);
+  EXPECT_EQ(last_error(), report(140, {"T.DBF", "Record: ", "         5"}));
+  EXPECT_EQ(d4step(1), 3);
+  EXPECT_EQ(d4record_number(), 1);
+  EXPECT_EQ(d4at_start(), 1);
+  EXPECT_EQ(d4at_end(), 1);
 }
 
 }  // namespace
