@@ -9,6 +9,7 @@
 #include "dbkit/table/expr/expr.h"
 #include "dbkit/table/index/index_seams.h"
 #include "dbkit/table/u4.h"
+#include "dbkit/window/alloc_fault.h"
 #include "dbkit/window/error.h"
 #include "dbkit/window/numtext.h"
 #include "dbkit/window/window.h"
@@ -26,7 +27,8 @@ int d4start() {
   w4set_last_error(0);
   if (w4reserve(5, 0, 0) < 0) return -1;
   if (i4seam_start() < 0) return -1;
-  s.expression_area = new (std::nothrow) char[kD4ExpressionAreaSize];
+  s.expression_area =
+      w4alloc_fails() ? nullptr : new (std::nothrow) char[kD4ExpressionAreaSize];
   if (s.expression_area == nullptr) {
     w4report(900);
     return -1;

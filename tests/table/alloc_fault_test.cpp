@@ -2,7 +2,9 @@
 // operation makes (opening a table, opening and creating an index,
 // compiling an expression, defining a window), the one that fails is
 // reported as error 900 and ends the program, never met later as a null
-// pointer or taken as success; with no failure the operation works.
+// pointer or taken as success; with no failure the operation works. The
+// storage's start-up is one such operation: its record tables and its
+// expression area.
 #include <functional>
 #include <string>
 
@@ -41,6 +43,12 @@ TEST_F(AllocFaultTest, EachFailedAllocationIsError900AndEndsTheProgram) {
   ASSERT_GE(i4create_file("NAMES", "NAME", 0), 0);
   ASSERT_EQ(d4close_every(), 0);
   const std::vector<Operation> operations = {
+      {"start the storage",
+       [] {
+         d4reset();
+         w4reset_system();
+       },
+       [] { return d4start() == 0; }},
       {"open a table", [] {}, [] { return d4open_table("P") >= 0; }},
       {"open an index", [] { d4open_table("P"); }, [] { return i4open_file("NAMES") >= 0; }},
       {"create an index", [] { d4open_table("P"); },

@@ -136,9 +136,14 @@ TEST_F(D4WalkTest, AWalkPastTheEndOfAFileAnotherProgramCutEndsThere) {
   ASSERT_EQ(d4first(), 0);
   step_to(2);
   ASSERT_EQ(::truncate("WALK.DBF", header_ + 150 * kLength), 0);
+  // Every record shown is the one its number names, and none past the cut.
   int r = 0;
+  int last = 2;
   while ((r = d4step(1)) == 0) {
+    last = d4record_number();
+    ASSERT_EQ(id(), record(last).substr(0, 8));
   }
+  EXPECT_EQ(last, 150);
   EXPECT_EQ(r, 3);
   EXPECT_EQ(d4at_end(), 1);
   EXPECT_TRUE(errors().empty()) << last_error();

@@ -2,6 +2,7 @@
 // values no date holds, and pictures both ways.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -20,6 +21,7 @@ TEST(DateDayNumber, KnownDatesAndIllegalOnes) {
       {"20000101", 0, 2451545}, {"19000101", 0, 2415021}, {"00010101", 0, 1721426},
       {"20000229", 0, 2451604}, {"19000229", -1, 0},      {"19991301", -1, 0},
       {"19990100", -1, 0},      {"19990431", -1, 0},      {"99991231", 0, 5373484},
+      {"19990001", -1, 0},      {"19990631", -1, 0},      {"20240701", 0, 2460493},
   };
   for (const Case& c : cases) {
     double v = -7;
@@ -75,6 +77,29 @@ TEST(DateDayNumber, BlankAndImpossibleValuesGiveEightBlanksOnly) {
   }
 }
 
+// The last day of every month, against the standard library's calendar:
+// its day of the year, and the day after it refused.
+TEST(DateCalendar, EveryMonthEndsOnItsLastDay) {
+  using namespace std::chrono;
+  for (int y : {1900, 1999, 2000, 2024}) {
+    for (unsigned m = 1; m <= 12; ++m) {
+      SCOPED_TRACE(std::to_string(y) + "-" + std::to_string(m));
+      const year_month_day_last end{year{y} / month{m} / last};
+      const int last_day = static_cast<int>(static_cast<unsigned>(end.day()));
+      const int expected =
+          (sys_days{year_month_day{end}} - sys_days{year{y} / January / 1}).count() + 1;
+      const auto yy = static_cast<std::int16_t>(y);
+      const auto mm = static_cast<std::int16_t>(m);
+      EXPECT_EQ(c4day_of_year(yy, mm, static_cast<std::int16_t>(last_day)), expected);
+      EXPECT_EQ(c4day_of_year(yy, mm, static_cast<std::int16_t>(last_day + 1)), -1);
+      std::int16_t month = 0, day = 0;
+      ASSERT_EQ(c4month_and_day(yy, expected, &month, &day), 0);
+      EXPECT_EQ(month, mm);
+      EXPECT_EQ(day, last_day);
+    }
+  }
+}
+
 TEST(DateCalendar, Helpers) {
   EXPECT_EQ(c4days_before_year(1), 0);
   EXPECT_EQ(c4days_before_year(2), 365);
@@ -82,6 +107,8 @@ TEST(DateCalendar, Helpers) {
   EXPECT_EQ(c4day_of_year(2000, 3, 1), 61);
   EXPECT_EQ(c4day_of_year(1999, 3, 1), 60);
   EXPECT_EQ(c4day_of_year(-1, 3, 1), -1);
+  EXPECT_EQ(c4day_of_year(1999, 0, 1), -1);
+  EXPECT_EQ(c4day_of_year(1999, 13, 1), -1);
   std::int16_t m = 9, d = 9;
   EXPECT_EQ(c4month_and_day(2000, 60, &m, &d), 0);
   EXPECT_EQ(m, 2);
@@ -139,6 +166,8 @@ TEST(DatePicture, Reading) {
       {"12/91", "MM/YY", "19911201"},
       {"2024", "CCYY", "20240101"},
       {"3 /1 /91", "DD/MM/YY", "19911030"},
+      {"2024 15", "CCYY DD", "20240115"},
+      {"123", "DDD", "19010112"},
   };
   for (const Case& c : cases)
     EXPECT_STREQ(c4date_from_picture(c.text, c.picture), c.expected)

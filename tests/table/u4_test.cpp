@@ -161,3 +161,23 @@ TEST_F(U4Test, RegionLockErrorsOtherThanBusyAreError400) {
 }
 
 }  // namespace
+
+namespace {
+
+// The lock wait setting is on or off whatever non-negative value sets it;
+// a negative one only asks.
+TEST(U4LockWait, SetToOnOrOffAndAsked) {
+  const int saved = u4lock_wait(-1);
+  struct Case {
+    int set;
+    int then_asked;
+  } cases[] = {{0, 0}, {1, 1}, {5, 1}, {0, 0}, {-1, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.set);
+    u4lock_wait(c.set);
+    EXPECT_EQ(u4lock_wait(-1), c.then_asked);
+  }
+  u4lock_wait(saved);
+}
+
+}  // namespace
