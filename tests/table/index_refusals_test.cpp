@@ -1,0 +1,71 @@
+// Index calls that cannot do their work say so: the length fit of an index
+// whose file length cannot be measured, leaving an index out with no table
+// open, and creating an index over a file that is already there each fail
+// with their error and change nothing.
+#include <cerrno>
+
+#include "dbkit/platform/file_io.h"
+#include "index_fixture.h"
+
+namespace {
+
+namespace fio = dbkit::platform;
+using d4test::read_file;
+using d4test::report;
+using d4test::write_file;
+
+class IndexRefusalsTest : public ixtest::IndexTest {
+ protected:
+  void TearDown() override {
+    fio::file_fault_clear();
+    ixtest::IndexTest::TearDown();
+  }
+  void make_people() {
+    ASSERT_GE(make_table("P.DBF", {{"NAME", 'C', 8}}, {"CARL", "ANNA", "BERT"}), 0);
+  }
+};
+
+TEST_F(IndexRefusalsTest, LengthFitOfAnUnmeasurableFileIsError140) {
+  make_people();
+  const std::int16_t x = i4create_file("NAMES", "NAME", 0);
+  ASSERT_GE(x, 0);
+  I4LengthFit fit;
+  ASSERT_EQ(i4length_fit(x, &fit), 0);
+  EXPECT_TRUE(fit.fits);
+  fio::file_fault_clear();
+  fio::file_fault_arm(fio::FileCall::length, 1, EIO);
+  I4LengthFit failed;
+  failed.fits = true;  // must not be taken for a measure
+  EXPECT_EQ(i4length_fit(x, &failed), -1);
+  EXPECT_EQ(last_error(), report(140, {"NAMES.NDX"}));
+  EXPECT_TRUE(failed.fits) << "nothing given back";
+  fio::file_fault_clear();
+  ASSERT_EQ(i4length_fit(x, &fit), 0);
+  EXPECT_TRUE(fit.fits);
+}
+
+TEST_F(IndexRefusalsTest, LeavingAnIndexOutWithNoTableIsError240) {
+  make_people();
+  ASSERT_GE(i4create_file("NAMES", "NAME", 0), 0);
+  ASSERT_EQ(d4close_every(), 0);
+  const std::string before = read_file("NAMES.NDX");
+  EXPECT_EQ(i4leave_out("NAMES"), -1);
+  EXPECT_EQ(last_error(), report(240, {}));
+  EXPECT_EQ(read_file("NAMES.NDX"), before) << "no mark set";
+  // With the table open the index is left out, and refused from its first
+  // write on.
+  ASSERT_GE(d4open_table("P"), 0);
+  EXPECT_EQ(i4leave_out("NAMES"), 0);
+}
+
+TEST_F(IndexRefusalsTest, CreatingOverAFileThereIsError100) {
+  make_people();
+  write_file("NAMES.NDX", "not an index");
+  EXPECT_EQ(i4create_file("NAMES", "NAME", 0), -1);
+  EXPECT_EQ(last_error(), report(100, {"NAMES.NDX"}));
+  EXPECT_EQ(read_file("NAMES.NDX"), "not an index") << "the file is as it was";
+  EXPECT_EQ(i4lookup("NAMES"), -1);
+  EXPECT_EQ(i4first_index(d4current(-1)), -1) << "no index was opened";
+}
+
+}  // namespace
