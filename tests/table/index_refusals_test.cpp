@@ -1,10 +1,12 @@
 // Index calls that cannot do their work say so: the length fit of an index
 // whose file length cannot be measured, leaving an index out with no table
 // open, and creating an index over a file that is already there each fail
-// with their error and change nothing.
+// with their error and change nothing; a sort whose spool write fails
+// refuses the entry that needed it and everything after.
 #include <cerrno>
 
 #include "dbkit/platform/file_io.h"
+#include "dbkit/table/index/sort.h"
 #include "index_fixture.h"
 
 namespace {
@@ -66,6 +68,35 @@ TEST_F(IndexRefusalsTest, CreatingOverAFileThereIsError100) {
   EXPECT_EQ(read_file("NAMES.NDX"), "not an index") << "the file is as it was";
   EXPECT_EQ(i4lookup("NAMES"), -1);
   EXPECT_EQ(i4first_index(d4current(-1)), -1) << "no index was opened";
+}
+
+TEST_F(IndexRefusalsTest, ASortWhoseSpoolWriteFailsRefusesTheEntry) {
+  // Entries of 6 bytes, 10 a run in 100 bytes: the eleventh entry writes
+  // the first run to the spool file.
+  for (int error : {ENOSPC, EIO}) {
+    SCOPED_TRACE(error);
+    dbkit::ndx::KeySort sort;
+    ASSERT_TRUE(sort.plan(6, 50, 100));
+    std::uint8_t e[6] = {'A', 'B', 0, 0, 0, 0};
+    for (int n = 1; n <= 10; ++n) {
+      e[5] = std::uint8_t(n);
+      ASSERT_EQ(sort.put(e), 0) << n;
+    }
+    fio::file_fault_clear();
+    fio::file_fault_arm(fio::FileCall::write, 1, error);
+    const std::size_t before = errors().size();
+    e[5] = 11;
+    EXPECT_EQ(sort.put(e), -1);
+    EXPECT_TRUE(sort.failed());
+    ASSERT_EQ(errors().size(), before + 1);
+    EXPECT_EQ(last_error(), report(160, {}));
+    fio::file_fault_clear();
+    e[5] = 12;
+    EXPECT_EQ(sort.put(e), -1) << "a failed sort takes nothing more";
+    EXPECT_EQ(sort.finish(), -1);
+    EXPECT_EQ(sort.next(), nullptr);
+    sort.release();
+  }
 }
 
 }  // namespace
