@@ -2,7 +2,8 @@
 // whose file length cannot be measured, leaving an index out with no table
 // open, and creating an index over a file that is already there each fail
 // with their error and change nothing; a sort whose spool write fails
-// refuses the entry that needed it and everything after.
+// refuses the entry that needed it and everything after; a seek whose
+// tree cannot be read fails, never found.
 #include <cerrno>
 
 #include "dbkit/platform/file_io.h"
@@ -97,6 +98,40 @@ TEST_F(IndexRefusalsTest, ASortWhoseSpoolWriteFailsRefusesTheEntry) {
     EXPECT_EQ(sort.next(), nullptr);
     sort.release();
   }
+}
+
+TEST_F(IndexRefusalsTest, ASeekWhoseTreeCannotBeReadFails) {
+  make_people();
+  const std::int16_t x = i4create_file("NAMES", "NAME", 0);
+  ASSERT_GE(x, 0);
+  ASSERT_EQ(d4seek_text("BERT"), 1);
+  ASSERT_EQ(d4release(-1), 0);
+  const std::string good = read_file("NAMES.NDX");
+  // Another program changes the index: its counter moves, and the root it
+  // names lies past the end of the file.
+  std::string f = good;
+  auto patch32 = [&f](std::size_t at, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) f[at + i] = char(v >> (8 * i));
+  };
+  patch32(8, d4test::u32_at(f, 8) + 1);
+  patch32(4, 5000);
+  patch32(0, 4000);
+  write_file("NAMES.NDX", f);
+  for (const char* text : {"ANNA", "ZZZ", ""}) {
+    SCOPED_TRACE(text);
+    const std::size_t before = errors().size();
+    EXPECT_EQ(d4seek_text(text), -1);
+    ASSERT_EQ(errors().size(), before + 1);
+    EXPECT_EQ(last_error(), report(140, {"NAMES.NDX"}));
+  }
+  // The header stays held after the failures until the table's locks go.
+  ASSERT_EQ(d4release(-1), 0);
+  // The other program puts the tree right again, moving the counter once more.
+  f = good;
+  patch32(8, d4test::u32_at(f, 8) + 2);
+  write_file("NAMES.NDX", f);
+  EXPECT_EQ(d4seek_text("ANNA"), 1) << last_error();
+  EXPECT_EQ(d4record_number(), 2);
 }
 
 }  // namespace
