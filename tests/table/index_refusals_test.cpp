@@ -3,7 +3,8 @@
 // open, and creating an index over a file that is already there each fail
 // with their error and change nothing; a sort whose spool write fails
 // refuses the entry that needed it and everything after; a seek whose
-// tree cannot be read fails, never found.
+// tree cannot be read fails, never found; writing back or closing a handle
+// that is no open index fails.
 #include <cerrno>
 
 #include "dbkit/platform/file_io.h"
@@ -132,6 +133,28 @@ TEST_F(IndexRefusalsTest, ASeekWhoseTreeCannotBeReadFails) {
   write_file("NAMES.NDX", f);
   EXPECT_EQ(d4seek_text("ANNA"), 1) << last_error();
   EXPECT_EQ(d4record_number(), 2);
+}
+
+TEST_F(IndexRefusalsTest, WriteBackAndCloseOfNoOpenIndexFail) {
+  make_people();
+  const std::int16_t kept = i4create_file("KEPT", "NAME", 0);
+  const std::int16_t gone = i4create_file("GONE", "NAME", 0);
+  ASSERT_GE(kept, 0);
+  ASSERT_GE(gone, 0);
+  ASSERT_EQ(i4close_file(gone), 0);
+  for (std::int16_t h : {gone, std::int16_t(999)}) {
+    SCOPED_TRACE(h);
+    EXPECT_EQ(i4write_back(h), -1);
+    const std::size_t before = errors().size();
+    EXPECT_EQ(i4close_file(h), -1);
+    ASSERT_EQ(errors().size(), before + 1);
+    EXPECT_EQ(last_error(), report(310, {}));
+  }
+  // -1 writes back every index of the current table.
+  EXPECT_EQ(i4write_back(-1), 0);
+  EXPECT_EQ(i4first_index(d4current(-1)), kept);
+  EXPECT_EQ(i4next_index(kept), -1);
+  expect_index_matches(kept, "NAME");
 }
 
 }  // namespace
