@@ -2,7 +2,9 @@
 // whose file length cannot be measured, leaving an index out with no table
 // open, and creating an index over a file that is already there each fail
 // with their error and change nothing; a sort whose spool write fails
-// refuses the entry that needed it and everything after; a seek whose
+// refuses the entry that needed it and everything after, and an entry past
+// its plan is error 1010; a rebuild whose file cannot be cut to its new
+// length fails (160) and the next rebuild mends it; a seek whose
 // tree cannot be read fails, never found; writing back or closing a handle
 // that is no open index fails.
 #include <cerrno>
@@ -155,6 +157,40 @@ TEST_F(IndexRefusalsTest, WriteBackAndCloseOfNoOpenIndexFail) {
   EXPECT_EQ(i4first_index(d4current(-1)), kept);
   EXPECT_EQ(i4next_index(kept), -1);
   expect_index_matches(kept, "NAME");
+}
+
+TEST_F(IndexRefusalsTest, APutPastThePlanIsError1010) {
+  dbkit::ndx::KeySort sort;
+  ASSERT_TRUE(sort.plan(6, 3, 1000));  // one run of three
+  std::uint8_t e[6] = {'A', 0, 0, 0, 0, 0};
+  for (int n = 1; n <= 3; ++n) {
+    e[5] = std::uint8_t(n);
+    ASSERT_EQ(sort.put(e), 0) << n;
+  }
+  e[5] = 4;
+  EXPECT_EQ(sort.put(e), -1);
+  EXPECT_EQ(last_error(), report(1010, {}));
+  EXPECT_TRUE(sort.failed());
+  EXPECT_EQ(sort.finish(), -1);
+}
+
+TEST_F(IndexRefusalsTest, ARebuildWhoseFileCannotBeCutFails) {
+  make_people();
+  const std::int16_t x = i4create_file("NAMES", "NAME", 0);
+  ASSERT_GE(x, 0);
+  for (int error : {EIO, ENOSPC}) {
+    SCOPED_TRACE(error);
+    fio::file_fault_clear();
+    fio::file_fault_arm(fio::FileCall::truncate, 1, error);
+    EXPECT_EQ(i4rebuild(x), -1);
+    EXPECT_EQ(fio::file_fault_calls(fio::FileCall::truncate), 1);
+    EXPECT_EQ(last_error(), report(160, {"NAMES.NDX"}));
+    fio::file_fault_clear();
+    EXPECT_EQ(i4refused(x), 1) << "refused until rebuilt";
+    ASSERT_EQ(i4rebuild(x), 0) << last_error();
+    EXPECT_EQ(i4refused(x), 0);
+    expect_index_matches(x, "NAME");
+  }
 }
 
 }  // namespace
