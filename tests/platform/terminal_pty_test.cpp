@@ -202,6 +202,20 @@ TEST(TerminalPty, RawKeysScreenAndRestoredModes) {
   int status = wait_child(pid);
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 15) << "Up, Ctrl-C, Esc and q all read as keys";
+  // The program has ended: what it sent is all there. The modes were put
+  // back once, not again by the terminal's end or an exit hook.
+  for (pollfd p{master, POLLIN, 0}; ::poll(&p, 1, 0) > 0;) {
+    char buf[4096];
+    const ssize_t n = ::read(master, buf, sizeof buf);
+    if (n <= 0) break;
+    rest.append(buf, static_cast<std::size_t>(n));
+  }
+  std::size_t restores = 0;
+  const std::string restore_bytes = "\x1b[0m\x1b[0 q\x1b[?25h";
+  for (std::size_t at = rest.find(restore_bytes); at != std::string::npos;
+       at = rest.find(restore_bytes, at + 1))
+    ++restores;
+  EXPECT_EQ(restores, 1u) << rest;
 
   termios after{};
   ASSERT_EQ(::tcgetattr(slave, &after), 0);
