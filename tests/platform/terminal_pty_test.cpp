@@ -259,6 +259,28 @@ TEST(TerminalPty, HangUpAndSigtermRestoreAndEnd) {
   }
 }
 
+// A program started with hang-ups ignored (as nohup does) gets no SIGHUP
+// when its terminal goes away: the key read that finds the terminal gone
+// ends it, status 1, instead of reading nothing for ever.
+TEST(TerminalPty, HangUpIgnoredEndsAtTheNextKeyRead) {
+  int master = -1;
+  winsize ws{};
+  ws.ws_col = 80;
+  ws.ws_row = 25;
+  const pid_t pid = ::forkpty(&master, nullptr, nullptr, &ws);
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    ::signal(SIGHUP, SIG_IGN);
+    ::_exit(run_on_terminal(waiting_program));
+  }
+  std::string screen;
+  ASSERT_TRUE(read_until(master, screen, [](const std::string& s) { return has(s, "\x1b[?25h"); }));
+  ::close(master);
+  const int status = wait_child(pid);
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+}
+
 TEST(TerminalPty, LongWorkShowsProgressAndAKeyWaitDoesNotSpin) {
   int master = -1;
   pid_t pid = start_in_pty(master, 80, 25, progress_program);
