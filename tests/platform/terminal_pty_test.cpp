@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstring>
 #include <cstdint>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -279,6 +280,35 @@ TEST(TerminalPty, HangUpIgnoredEndsAtTheNextKeyRead) {
   const int status = wait_child(pid);
   ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
   EXPECT_EQ(WEXITSTATUS(status), 1);
+}
+
+int throwing_exit_program() { throw ProcessExit{5}; }
+int throwing_error_program() { throw std::runtime_error("the books are gone"); }
+
+// What ends a program other than its return: a ProcessExit thrown out of it
+// gives its status; another exception ends it with status 1, its text on
+// standard error after the terminal's modes were put back.
+TEST(TerminalPty, ThrownEndsGiveTheirStatus) {
+  struct Case {
+    int (*program)();
+    int status;
+    const char* text;  // what follows the restore, nullptr for nothing
+  };
+  for (const Case& c : {Case{throwing_exit_program, 5, nullptr},
+                        Case{throwing_error_program, 1, ": the books are gone"}}) {
+    int master = -1;
+    const pid_t pid = start_in_pty(master, 80, 25, c.program);
+    ASSERT_GE(pid, 0);
+    std::string out;
+    if (c.text != nullptr) {
+      EXPECT_TRUE(read_until(master, out, [&](const std::string& s) { return has(s, c.text); })) << out;
+      EXPECT_LT(out.find("\x1b[?25h"), out.find(c.text)) << "restored before the message";
+    }
+    const int status = wait_child(pid);
+    ::close(master);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), c.status);
+  }
 }
 
 TEST(TerminalPty, LongWorkShowsProgressAndAKeyWaitDoesNotSpin) {
