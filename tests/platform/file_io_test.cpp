@@ -234,6 +234,7 @@ TEST(FileIo, NamesFoundWhateverTheirCase) {
                         Case{"Twice.Ndx", "Twice.Ndx"} /* two such: as asked */,
                         Case{"TWICE.NDX", "TWICE.NDX"}, Case{"NONE.DBF", "NONE.DBF"},
                         Case{"INVEST1.DB", "INVEST1.DB"}, Case{"Sub/STOCK.dbf", "Sub/Stock.DBF"},
+                        Case{"Sub/Stuck.dbf", "Sub/Stuck.dbf"} /* same length, not the same name */,
                         Case{"Sub/", "Sub/"}, Case{"", ""}})
     EXPECT_EQ(fio::file_resolve_case(c.asked), c.found) << c.asked;
 
