@@ -311,6 +311,22 @@ TEST(TerminalPty, ThrownEndsGiveTheirStatus) {
   }
 }
 
+int error_lines_program() { return platform().reports_errors_as_lines() ? 7 : 0; }
+
+// On a terminal an error report is a window on the screen, not a line on
+// standard error.
+TEST(TerminalPty, ErrorsAreReportedOnTheScreenNotAsLines) {
+  int master = -1;
+  const pid_t pid = start_in_pty(master, 80, 25, error_lines_program);
+  ASSERT_GE(pid, 0);
+  std::string out;
+  read_until(master, out, [](const std::string& s) { return has(s, "\x1b[?25h"); });
+  const int status = wait_child(pid);
+  ::close(master);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
 TEST(TerminalPty, LongWorkShowsProgressAndAKeyWaitDoesNotSpin) {
   int master = -1;
   pid_t pid = start_in_pty(master, 80, 25, progress_program);

@@ -112,3 +112,37 @@ TEST(LockHolderNeighbours, TheHolderOfTheRangeAskedIsNamed) {
   file_close(mine);
   for (int fd : {ready[0], ready[1], done[0], done[1]}) ::close(fd);
 }
+
+// This process reads the file with a shared lock and another process holds
+// a shared lock over the same range: a write lock asked for on this
+// process's own descriptor is refused because of the other, which is named,
+// never this process for the lock its own descriptor holds.
+TEST(LockHolderNeighbours, OwnSharedLockIsNotNamedForAnothersSharedLock) {
+  testfiles::ScratchDir here("lock-shared");
+  testfiles::write_file("READ.DBF", std::string(64, ' '));
+  const int mine = file_open("READ.DBF", OpenHow::read_only);
+  ASSERT_GE(mine, 0);
+  ASSERT_EQ(file_lock(mine, 1000000000, 10).outcome, LockOutcome::granted);
+  int ready[2], done[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  ASSERT_EQ(::pipe(done), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const int fd = file_open("READ.DBF", OpenHow::read_only);
+    const bool ok = file_lock(fd, 1000000000, 10).outcome == LockOutcome::granted;
+    (void)!::write(ready[1], ok ? "y" : "n", 1);
+    char c;
+    (void)!::read(done[0], &c, 1);
+    ::_exit(0);
+  }
+  char c = 0;
+  ASSERT_EQ(::read(ready[0], &c, 1), 1);
+  EXPECT_EQ(c, 'y') << "shared with this process's lock";
+  EXPECT_EQ(file_lock_holder(mine, 1000000005, 1), static_cast<long>(child));
+  (void)!::write(done[1], "x", 1);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  file_close(mine);
+  for (int fd : {ready[0], ready[1], done[0], done[1]}) ::close(fd);
+}
