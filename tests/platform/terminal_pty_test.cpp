@@ -158,17 +158,24 @@ TEST(TerminalPty, RefusesWhenStandardInputIsNotATerminal) {
 }
 
 TEST(TerminalPty, RefusesASmallTerminalTouchingNothing) {
-  int master = -1;
-  pid_t pid = start_in_pty(master, 79, 30, waiting_program);
-  ASSERT_GE(pid, 0);
-  std::string text;
-  read_until(master, text, [](const std::string& s) { return has(s, "\n"); });
-  int status = wait_child(pid);
-  ::close(master);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 1);
-  EXPECT_TRUE(has(text, "79 x 30; at least 80 x 25 is needed")) << text;
-  EXPECT_FALSE(has(text, "\x1b")) << "no escape sequence was sent";
+  struct Case {
+    int cols, rows;
+    const char* reason;
+  };
+  for (const Case& c : {Case{79, 30, "79 x 30; at least 80 x 25 is needed"},
+                        Case{0, 0, "cannot tell the size of the terminal"}}) {
+    int master = -1;
+    pid_t pid = start_in_pty(master, c.cols, c.rows, waiting_program);
+    ASSERT_GE(pid, 0);
+    std::string text;
+    read_until(master, text, [](const std::string& s) { return has(s, "\n"); });
+    int status = wait_child(pid);
+    ::close(master);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_TRUE(has(text, c.reason)) << text;
+    EXPECT_FALSE(has(text, "\x1b")) << "no escape sequence was sent";
+  }
 }
 
 TEST(TerminalPty, RawKeysScreenAndRestoredModes) {
