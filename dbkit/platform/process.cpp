@@ -66,6 +66,10 @@ ProgramResult program_run(const std::vector<std::string>& argv, std::string_view
   ignore.sa_handler = SIG_IGN;
   sigaction(SIGPIPE, &ignore, &before);
   if (input.empty()) in.close_end(1);
+  // The input end never blocks: a write waiting for the program to read
+  // while the program waits for its full output pipe to be read would
+  // stall both for good.
+  if (in.fd[1] >= 0) ::fcntl(in.fd[1], F_SETFL, ::fcntl(in.fd[1], F_GETFL) | O_NONBLOCK);
   std::size_t sent = 0;
   char buf[65536];
   while (out.fd[0] >= 0 || err.fd[0] >= 0) {

@@ -73,6 +73,8 @@ TEST(KeyDecoder, SequencesGiveTheirKeys) {
       {"unknown CSI swallowed", "\x1b[99~x\x1b[1;2Qy\x1b[?1;2cz", {'x', k::kF2, 'y', 'z'}},
       {"unknown SS3 swallowed", "\x1bOjq", {'q'}},
       {"mouse-like CSI swallowed", "\x1b[<0;12;5Mw", {'w'}},
+      {"keypad enter in application mode", "\x1bOM", {13}},
+      {"CSI M is no key", "\x1b[Mv", {'v'}},
       {"esc then enter", "\x1b\r", {27, 13}},
       {"double esc", "\x1b\x1b", {27, 27}},
       {"esc alone at the end", "a\x1b", {'a', 27}},

@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstring>
 #include <cstdint>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -157,17 +158,24 @@ TEST(TerminalPty, RefusesWhenStandardInputIsNotATerminal) {
 }
 
 TEST(TerminalPty, RefusesASmallTerminalTouchingNothing) {
-  int master = -1;
-  pid_t pid = start_in_pty(master, 79, 30, waiting_program);
-  ASSERT_GE(pid, 0);
-  std::string text;
-  read_until(master, text, [](const std::string& s) { return has(s, "\n"); });
-  int status = wait_child(pid);
-  ::close(master);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 1);
-  EXPECT_TRUE(has(text, "79 x 30; at least 80 x 25 is needed")) << text;
-  EXPECT_FALSE(has(text, "\x1b")) << "no escape sequence was sent";
+  struct Case {
+    int cols, rows;
+    const char* reason;
+  };
+  for (const Case& c : {Case{79, 30, "79 x 30; at least 80 x 25 is needed"},
+                        Case{0, 0, "cannot tell the size of the terminal"}}) {
+    int master = -1;
+    pid_t pid = start_in_pty(master, c.cols, c.rows, waiting_program);
+    ASSERT_GE(pid, 0);
+    std::string text;
+    read_until(master, text, [](const std::string& s) { return has(s, "\n"); });
+    int status = wait_child(pid);
+    ::close(master);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_TRUE(has(text, c.reason)) << text;
+    EXPECT_FALSE(has(text, "\x1b")) << "no escape sequence was sent";
+  }
 }
 
 TEST(TerminalPty, RawKeysScreenAndRestoredModes) {
@@ -202,6 +210,20 @@ TEST(TerminalPty, RawKeysScreenAndRestoredModes) {
   int status = wait_child(pid);
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 15) << "Up, Ctrl-C, Esc and q all read as keys";
+  // The program has ended: what it sent is all there. The modes were put
+  // back once, not again by the terminal's end or an exit hook.
+  for (pollfd p{master, POLLIN, 0}; ::poll(&p, 1, 0) > 0;) {
+    char buf[4096];
+    const ssize_t n = ::read(master, buf, sizeof buf);
+    if (n <= 0) break;
+    rest.append(buf, static_cast<std::size_t>(n));
+  }
+  std::size_t restores = 0;
+  const std::string restore_bytes = "\x1b[0m\x1b[0 q\x1b[?25h";
+  for (std::size_t at = rest.find(restore_bytes); at != std::string::npos;
+       at = rest.find(restore_bytes, at + 1))
+    ++restores;
+  EXPECT_EQ(restores, 1u) << rest;
 
   termios after{};
   ASSERT_EQ(::tcgetattr(slave, &after), 0);
@@ -243,6 +265,73 @@ TEST(TerminalPty, HangUpAndSigtermRestoreAndEnd) {
     ::close(slave);
     ::close(master);
   }
+}
+
+// A program started with hang-ups ignored (as nohup does) gets no SIGHUP
+// when its terminal goes away: the key read that finds the terminal gone
+// ends it, status 1, instead of reading nothing for ever.
+TEST(TerminalPty, HangUpIgnoredEndsAtTheNextKeyRead) {
+  int master = -1;
+  winsize ws{};
+  ws.ws_col = 80;
+  ws.ws_row = 25;
+  const pid_t pid = ::forkpty(&master, nullptr, nullptr, &ws);
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    ::signal(SIGHUP, SIG_IGN);
+    ::_exit(run_on_terminal(waiting_program));
+  }
+  std::string screen;
+  ASSERT_TRUE(read_until(master, screen, [](const std::string& s) { return has(s, "\x1b[?25h"); }));
+  ::close(master);
+  const int status = wait_child(pid);
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+}
+
+int throwing_exit_program() { throw ProcessExit{5}; }
+int throwing_error_program() { throw std::runtime_error("the books are gone"); }
+
+// What ends a program other than its return: a ProcessExit thrown out of it
+// gives its status; another exception ends it with status 1, its text on
+// standard error after the terminal's modes were put back.
+TEST(TerminalPty, ThrownEndsGiveTheirStatus) {
+  struct Case {
+    int (*program)();
+    int status;
+    const char* text;  // what follows the restore, nullptr for nothing
+  };
+  for (const Case& c : {Case{throwing_exit_program, 5, nullptr},
+                        Case{throwing_error_program, 1, ": the books are gone"}}) {
+    int master = -1;
+    const pid_t pid = start_in_pty(master, 80, 25, c.program);
+    ASSERT_GE(pid, 0);
+    std::string out;
+    if (c.text != nullptr) {
+      EXPECT_TRUE(read_until(master, out, [&](const std::string& s) { return has(s, c.text); })) << out;
+      EXPECT_LT(out.find("\x1b[?25h"), out.find(c.text)) << "restored before the message";
+    }
+    const int status = wait_child(pid);
+    ::close(master);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), c.status);
+  }
+}
+
+int error_lines_program() { return platform().reports_errors_as_lines() ? 7 : 0; }
+
+// On a terminal an error report is a window on the screen, not a line on
+// standard error.
+TEST(TerminalPty, ErrorsAreReportedOnTheScreenNotAsLines) {
+  int master = -1;
+  const pid_t pid = start_in_pty(master, 80, 25, error_lines_program);
+  ASSERT_GE(pid, 0);
+  std::string out;
+  read_until(master, out, [](const std::string& s) { return has(s, "\x1b[?25h"); });
+  const int status = wait_child(pid);
+  ::close(master);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 TEST(TerminalPty, LongWorkShowsProgressAndAKeyWaitDoesNotSpin) {
