@@ -421,6 +421,9 @@ const PartDateCase kPartDateCases[] = {
     {"parts typed with blanks between, the year left blank", "        ", nullptr,
      K("30 12 ") + std::vector<int>{kEnter}, "30/12/  "},
     {"a blank after a day typed short", "        ", nullptr, K("1 12 90"), "1 /12/90"},
+    {"month typed short", "        ", nullptr, K("011") + std::vector<int>{kRight} + K("91"),
+     "01/1 /91"},
+    {"year typed short", "        ", nullptr, K("01029") + std::vector<int>{kEnter}, "01/02/9 "},
 };
 
 INSTANTIATE_TEST_SUITE_P(Dates, PartDateTest, ::testing::ValuesIn(kPartDateCases));
