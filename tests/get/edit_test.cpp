@@ -107,6 +107,8 @@ const TextCase kTextCases[] = {
     {"AnyCode", 'C', "XX", "  ", 0, 0, -1, false, K("-%"), "-%", "-%", kEnter, 0},
     {"DateCodesRefusedOutsideDates", 'C', "CMD", "   ", 0, 0, -1, false,
      {'1', 'a', ' ', kEnter}, "   ", "   ", kEnter, 3},
+    {"InputWidthOfOneEditsOnePlace", 'C', nullptr, "ABCD", 1, 0, -1, false, {'x'}, "x   ",
+     "xBCD", kEnter, 0},
     {"PastThePictureAnything", 'C', "9", "   ", 3, 0, -1, false, K("1a%"), "1a%", "1a%", kEnter, 0},
     // A character code page 437 cannot hold is refused with the bell and
     // types nothing, in any field and in insert mode too.
