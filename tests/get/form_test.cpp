@@ -487,3 +487,21 @@ TEST_F(GetTest, IllegalDateAlsoStopsPgDn) {
 }
 
 }  // namespace
+
+// Two blanks where the first passed over the separator are blanks typed
+// into the part; a part one place wide is then full, and the second blank
+// goes no further than it.
+TEST_F(GetTest, TwoBlanksFillAOnePlacePartOnly) {
+  char d[] = "19911231";
+  g4add_date(0, 0, d);
+  g4set_picture("DD/M/YY");
+  std::string typed;  // the field as the Esc is read
+  screen.on_key = [&](int reads) {
+    if (reads == 4) typed = shown(0, 0, 7);
+  };
+  keys(K("30  "));
+  keys({kEsc});
+  EXPECT_EQ(g4read_form(), kEsc);
+  EXPECT_EQ(typed, "30/ /91");
+  EXPECT_EQ(screen.bells(), 0);
+}
