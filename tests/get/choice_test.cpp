@@ -75,6 +75,7 @@ TEST_F(ChoiceTest, KeysInsideTheList) {
       {"another key is Enter", {kF1, 'q', kEsc}, "          ", kEsc},
       {"Ctrl-B moves on", {kF1, ctrl('b'), kEsc}, "          ", kEsc},
       {"Shift-Tab goes back", {kF1, kShiftTab, 'z', kEsc}, "z         ", kEsc},
+      {"Ctrl-Z goes back", {kF1, ctrl('z'), 'z', kEsc}, "z         ", kEsc},
       {"keys other than F1 reach the field", {'w', kF2}, "w         ", kF2},
   };
   for (const Case& c : cases) {
