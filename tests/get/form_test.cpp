@@ -423,6 +423,8 @@ const PartDateCase kPartDateCases[] = {
     {"a blank after a day typed short", "        ", nullptr, K("1 12 90"), "1 /12/90"},
     {"month typed short", "        ", nullptr, K("011") + std::vector<int>{kRight} + K("91"),
      "01/1 /91"},
+    // The blank after "1 " is typed into the month, not passed over.
+    {"a blank after a part typed short", "        ", nullptr, K("1  2 9"), "1 / 2/ 9"},
     {"year typed short", "        ", nullptr, K("01029") + std::vector<int>{kEnter}, "01/02/9 "},
 };
 
@@ -488,20 +490,38 @@ TEST_F(GetTest, IllegalDateAlsoStopsPgDn) {
 
 }  // namespace
 
-// Two blanks where the first passed over the separator are blanks typed
-// into the part; a part one place wide is then full, and the second blank
-// goes no further than it.
-TEST_F(GetTest, TwoBlanksFillAOnePlacePartOnly) {
-  char d[] = "19911231";
-  g4add_date(0, 0, d);
-  g4set_picture("DD/M/YY");
-  std::string typed;  // the field as the Esc is read
-  screen.on_key = [&](int reads) {
-    if (reads == 4) typed = shown(0, 0, 7);
+// Blanks typed into a date: two blanks where the first passed over the
+// separator are blanks typed into the part, and a part one place wide is
+// then full, the second going no further than it; a blank after a key
+// that typed nothing is one blank.
+TEST_F(GetTest, BlanksTypedIntoADate) {
+  struct Case {
+    const char* what;
+    const char* picture;
+    std::vector<int> keys;
+    const char* shown;
+  } cases[] = {
+      {"two blanks fill a one-place part", "DD/M/YY", K("30  "), "30/ /91"},
+      {"a blank after moving", "DD/MM/YY", {kRight, kHome, ' '}, " 1/12/91"},
   };
-  keys(K("30  "));
-  keys({kEsc});
-  EXPECT_EQ(g4read_form(), kEsc);
-  EXPECT_EQ(typed, "30/ /91");
-  EXPECT_EQ(screen.bells(), 0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    w4clear_rows(-1);
+    char d[] = "19911231";
+    g4add_date(0, 0, d);
+    g4set_picture(c.picture);
+    const int at_esc = screen.key_reads() + static_cast<int>(c.keys.size());
+    std::string typed;  // the field as the Esc is read
+    screen.on_key = [&](int reads) {
+      if (reads == at_esc) typed = shown(0, 0, static_cast<int>(std::strlen(c.shown)));
+    };
+    const int bells = screen.bells();
+    keys(c.keys);
+    keys({kEsc});
+    EXPECT_EQ(g4read_form(), kEsc);
+    EXPECT_EQ(typed, c.shown);
+    EXPECT_EQ(screen.bells(), bells);
+    screen.on_key = nullptr;
+    g4release_fields(w4current(-1));
+  }
 }
