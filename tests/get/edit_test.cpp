@@ -111,6 +111,8 @@ const TextCase kTextCases[] = {
      {'1', 'a', ' ', kEnter}, "   ", "   ", kEnter, 3},
     {"InputWidthOfOneEditsOnePlace", 'C', nullptr, "ABCD", 1, 0, -1, false, {'x'}, "x   ",
      "xBCD", kEnter, 0},
+    {"MonthCodeRefusedOutsideDates", 'C', "M9", "  ", 0, 0, -1, false,
+     {'1', 'a', kRight, '2'}, " 2", " 2", kEnter, 2},
     {"PastThePictureAnything", 'C', "9", "   ", 3, 0, -1, false, K("1a%"), "1a%", "1a%", kEnter, 0},
     // A character code page 437 cannot hold is refused with the bell and
     // types nothing, in any field and in insert mode too.

@@ -503,6 +503,7 @@ TEST_F(GetTest, BlanksTypedIntoADate) {
   } cases[] = {
       {"two blanks fill a one-place part", "DD/M/YY", K("30  "), "30/ /91"},
       {"a blank after moving", "DD/MM/YY", {kRight, kHome, ' '}, " 1/12/91"},
+      {"a blank inside a part", "DD/MM/YY", K("011 "), "01/1 /91"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -105,15 +105,19 @@ TEST(BooksLines, BooksAreCompleteOnlyWithNothingToReport) {
       {"a missing file", [](BooksOpening& b) { b.missing = {"INVEST.DBF"}; }},
       {"an unopened file", [](BooksOpening& b) { b.unopened = {"INV1.NDX: permission denied"}; }},
       {"a refused table", [](BooksOpening& b) { b.refused_tables = {"INVEST.DBF"}; }},
-      {"a refused index", [](BooksOpening& b) { b.refused_indexes = {{"INV1.NDX", "INVEST.DBF"}}; }},
+      {"a refused index",
+       [](BooksOpening& b) { b.refused_indexes = {{"INV1.NDX", "INVEST.DBF"}}; }},
       {"a half-changed index",
        [](BooksOpening& b) { b.half_changed_indexes = {{"INV1.NDX", "INVEST.DBF"}}; }},
-      {"an untried index", [](BooksOpening& b) { b.untried_indexes = {{"INV1.NDX", "INVEST.DBF"}}; }},
+      {"an untried index",
+       [](BooksOpening& b) { b.untried_indexes = {{"INV1.NDX", "INVEST.DBF"}}; }},
       {"an unfinished pack", [](BooksOpening& b) { b.unfinished_packs = {{"INVEST.DBF", {}}}; }},
-      {"an unfinished import", [](BooksOpening& b) { b.unfinished_imports = {{"INVEST.DBF", {}}}; }},
+      {"an unfinished import",
+       [](BooksOpening& b) { b.unfinished_imports = {{"INVEST.DBF", {}}}; }},
       {"a missing field", [](BooksOpening& b) { b.missing_fields = {"INVEST.DBF: NAME"}; }},
       {"a damaged table", [](BooksOpening& b) { b.damaged_tables = {{"INVEST.DBF", "cut"}}; }},
-      {"a damaged index", [](BooksOpening& b) { b.damaged_indexes = {{"INV1.NDX", "INVEST.DBF", "cut"}}; }},
+      {"a damaged index",
+       [](BooksOpening& b) { b.damaged_indexes = {{"INV1.NDX", "INVEST.DBF", "cut"}}; }},
       {"a busy file", [](BooksOpening& b) { b.busy = {"INVEST.DBF: in use by process 4242"}; }},
   };
   EXPECT_TRUE(books_complete(opening()));
@@ -152,6 +156,16 @@ TEST(BooksLines, MisfitsSayWhatWasMeasured) {
   EXPECT_EQ(books_index_misfit(cut), "700 bytes, its header needs 1024");
   EXPECT_EQ(books_index_misfit(root_zero), "root block 0, block count 2");
   EXPECT_EQ(books_index_misfit(root_past), "root block 2, block count 2");
+}
+
+TEST(BooksLines, NothingIsTriedWithoutAnOpenTable) {
+  BooksOpening b = opening();
+  b.table = "NOSUCHTB.DBF";
+  b.table_opened = false;
+  EXPECT_EQ(books_open_index(b, "NOSUCHIX"), -1);
+  EXPECT_LT(books_field(b, "NAME"), 0);
+  EXPECT_EQ(b.missing, (Lines{"NOSUCHIX.NDX"}));
+  EXPECT_TRUE(b.missing_fields.empty());
 }
 
 // A box with more lines than the screen holds keeps its first twenty and
