@@ -231,6 +231,8 @@ TEST_F(DbktoolTest, BadRowsAreReportedByLineAndNothingIsWritten) {
              "short,1\n"
              "alone\n"
              "wide,1234567.5,,\n"
+             "many,1234567890123456,,\n"
+             "point,-.,,\n"
              "fine,2,20240101,Y\n");
   EXPECT_EQ(run({"import", "LEDGER", "bad.csv"}), 1);
   EXPECT_EQ(err,
@@ -246,7 +248,10 @@ TEST_F(DbktoolTest, BadRowsAreReportedByLineAndNothingIsWritten) {
             "dbktool: bad.csv line 10: 1 value for 4 columns\n"
             "dbktool: bad.csv line 11: field AMOUNT: \"1234567.5\" does not fit in 9 "
             "characters\n"
-            "dbktool: nothing imported: 8 bad rows\n");
+            "dbktool: bad.csv line 12: field AMOUNT: \"1234567890123456\" has more digits "
+            "than a number keeps exactly\n"
+            "dbktool: bad.csv line 13: field AMOUNT: \"-.\" is not a number\n"
+            "dbktool: nothing imported: 10 bad rows\n");
   EXPECT_EQ(read_file("LEDGER.DBF"), before);
 
   write_file("cols.csv", "REF,NOPE\nx,y\n");

@@ -293,6 +293,7 @@ TEST_F(InitTest, SchemaReaderNamesTheFaultyLine) {
       {"table T\nfield A N 5 4\n", "line 2: field A: the decimals leave no room"},
       {"table T\nfield A C\n", "line 2: expected: field NAME TYPE WIDTH [DEC]"},
       {"table T\nfield A C 1x\n", "line 2: expected: field NAME TYPE WIDTH [DEC]"},
+      {"table T\nfield A C 12345\n", "line 2: expected: field NAME TYPE WIDTH [DEC]"},
       {"table T\nfield A N 5 1x\n", "line 2: expected: field NAME TYPE WIDTH [DEC]"},
       {"table T\nfield A C 3\nfield a N 2 0\n", "line 3: field A: field \"A\" is named twice"},
       {"table T\nfield A C 3\nrecord B=1\n", "line 3: table T has no field B"},
