@@ -189,19 +189,22 @@ std::string list_of(const std::vector<std::string>& names) {
   return s;
 }
 
-// True when the table's last `count` records are, byte for byte, the
-// `count` records about to be appended: the same file imported again.
-bool already_there(const unsigned char* records, std::size_t count, std::size_t length) {
+// Whether the table's last `count` records are, byte for byte, the `count`
+// records about to be appended: the same file imported again. A record that
+// cannot be read leaves it unknown, and the import is refused rather than
+// risk the rows going in twice.
+enum class Again { no, yes, unknown };
+Again already_there(const unsigned char* records, std::size_t count, std::size_t length) {
   const std::int32_t have = d4record_count();
-  if (count == 0 || have < 0 || static_cast<std::size_t>(have) < count) return false;
+  if (count == 0 || have < 0 || static_cast<std::size_t>(have) < count) return Again::no;
   std::vector<unsigned char> stored(length);
   // From the last record back: a different file differs at once.
   for (std::size_t k = count; k-- > 0;) {
     const std::int32_t n = static_cast<std::int32_t>(static_cast<std::size_t>(have) - count + k + 1);
-    if (d4read_stored(n, stored.data()) != 0) return false;
-    if (std::memcmp(stored.data(), records + k * length, length) != 0) return false;
+    if (d4read_stored(n, stored.data()) != 0) return Again::unknown;
+    if (std::memcmp(stored.data(), records + k * length, length) != 0) return Again::no;
   }
-  return true;
+  return Again::yes;
 }
 
 // The kept indexes whose change mark is set now.
@@ -349,7 +352,12 @@ int import_rows(const ImportArgs& a) {
     return dbktool_fail("nothing imported: " + std::to_string(bad) +
                         (bad == 1 ? " bad row" : " bad rows"));
 
-  if (!a.again && already_there(records.data(), good, length))
+  const Again again = a.again ? Again::no : already_there(records.data(), good, length);
+  if (again == Again::unknown)
+    return dbktool_fail("nothing imported: the last records of " + t->name +
+                        " could not be read to see whether " + a.csv +
+                        " was imported before; --again imports it without looking");
+  if (again == Again::yes)
     return dbktool_fail("nothing imported: the last " + records_text(good) + " of " + t->name +
                         " are the " + std::to_string(good) + (good == 1 ? " row" : " rows") +
                         " of " + a.csv + " already (it was imported before); --again "

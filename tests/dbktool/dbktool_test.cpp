@@ -230,6 +230,9 @@ TEST_F(DbktoolTest, BadRowsAreReportedByLineAndNothingIsWritten) {
              "n,123456.789,,\n"
              "short,1\n"
              "alone\n"
+             "wide,1234567.5,,\n"
+             "many,1234567890123456,,\n"
+             "point,-.,,\n"
              "fine,2,20240101,Y\n");
   EXPECT_EQ(run({"import", "LEDGER", "bad.csv"}), 1);
   EXPECT_EQ(err,
@@ -243,7 +246,12 @@ TEST_F(DbktoolTest, BadRowsAreReportedByLineAndNothingIsWritten) {
             "takes 2\n"
             "dbktool: bad.csv line 9: 2 values for 4 columns\n"
             "dbktool: bad.csv line 10: 1 value for 4 columns\n"
-            "dbktool: nothing imported: 7 bad rows\n");
+            "dbktool: bad.csv line 11: field AMOUNT: \"1234567.5\" does not fit in 9 "
+            "characters\n"
+            "dbktool: bad.csv line 12: field AMOUNT: \"1234567890123456\" has more digits "
+            "than a number keeps exactly\n"
+            "dbktool: bad.csv line 13: field AMOUNT: \"-.\" is not a number\n"
+            "dbktool: nothing imported: 10 bad rows\n");
   EXPECT_EQ(read_file("LEDGER.DBF"), before);
 
   write_file("cols.csv", "REF,NOPE\nx,y\n");

@@ -252,6 +252,7 @@ TEST_F(ExportTest, AFaultyRecordFailsWithItsNumberWritingNothing) {
       {"invledger", "RECEIVED", "   1.005", "INVEST2.DBF record 3: RECEIVED: 1.005 has more than two decimals"},
       {"invledger", "PAID", "********", "INVEST2.DBF record 3: PAID: \"********\" is not a number"},
       {"invledger", "CASHBOOK", "1x", "INVEST2.DBF record 3: CASHBOOK: \"1x\" is not a number"},
+      {"invledger", "RECEIVED", "    1.x5", "INVEST2.DBF record 3: RECEIVED: \"1.x5\" is not a number"},
       {"fxcashbook", "DATE", "13990101", "FCB2.DBF record 3: DATE: the date 13990101 lies outside"},
       {"fxcashbook", "RECDCURR", "  12,50", "FCB2.DBF record 3: RECDCURR: \"12,50\" is not a number"},
       {"fxcashbook", "BANK_REC", " -", "FCB2.DBF record 3: BANK_REC: \"-\" is not a number"},

@@ -292,6 +292,9 @@ TEST_F(InitTest, SchemaReaderNamesTheFaultyLine) {
       {"table T\nfield A X 3\n", "line 2: field A: the type is one of C, N, F, D, L"},
       {"table T\nfield A N 5 4\n", "line 2: field A: the decimals leave no room"},
       {"table T\nfield A C\n", "line 2: expected: field NAME TYPE WIDTH [DEC]"},
+      {"table T\nfield A C 1x\n", "line 2: expected: field NAME TYPE WIDTH [DEC]"},
+      {"table T\nfield A C 12345\n", "line 2: expected: field NAME TYPE WIDTH [DEC]"},
+      {"table T\nfield A N 5 1x\n", "line 2: expected: field NAME TYPE WIDTH [DEC]"},
       {"table T\nfield A C 3\nfield a N 2 0\n", "line 3: field A: field \"A\" is named twice"},
       {"table T\nfield A C 3\nrecord B=1\n", "line 3: table T has no field B"},
       {"table T\nfield A C 3\nrecord A=\"x\n", "line 3: a quote is not closed"},
@@ -299,6 +302,8 @@ TEST_F(InitTest, SchemaReaderNamesTheFaultyLine) {
       {"table T\nfield A C 3\nindex I A\ntable U\nfield B C 1\nindex i B\n",
        "line 6: index i is named twice"},
       {"table T\n", "table T has no fields"},
+      {"table T-1\n", "line 1: expected: table NAME (1 to 8 letters, digits and _)"},
+      {"table T\nfield A C 3\nindex I.X A\n", "line 3: expected: index NAME KEY EXPRESSION"},
       {"table T\nfield A C 3\nsort A\n", "line 3: unknown statement \"sort\""},
   };
   for (const Case& c : cases) {
